@@ -1,0 +1,36 @@
+# The two commands that matter: `make demo` and `make test`. Everything else is a step of them.
+PRESETS := native native-asan win32
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build test demo demo-native bench fuzz dist clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build-%: deps
+	@cmake --preset $* >/dev/null
+	@cmake --build --preset $* -j $(JOBS)
+
+build: $(addprefix build-,$(PRESETS))
+
+test-%: build-%
+	cd build/$* && ctest --output-on-failure -j $(JOBS)
+
+# Every suite runs; the result is red when any one of them failed.
+test: build
+	@failed=; for p in $(PRESETS); do \
+	  echo "=== $$p tests ==="; \
+	  (cd build/$$p && ctest --output-on-failure -j $(JOBS)) || failed="$$failed $$p"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "failed suites:$$failed"; exit 1; fi
+
+demo: build-win32
+	@scripts/demo build/win32
+
+demo-native: build-native
+	@scripts/demo build/native
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,57 @@
+# Compiler settings shared by every target, and helpers for the Windows build.
+
+set(MEDIA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+if(WIN32)
+  # A host built with MSVC calls in with a stack aligned to 4 bytes only; realign where needed.
+  add_compile_options(-mincoming-stack-boundary=2)
+  # Everything the module and the tools need is linked in: only system DLLs stay imports.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  # No build path inside the binaries.
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()
+
+if(MEDIA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Native programs that must find the simulator NL210_32.DLL next to them.
+set(MEDIA_SIM_DIR ${CMAKE_BINARY_DIR}/sim)
+
+if(WIN32)
+  # Runs a Windows program under Wine in this build tree's own prefix.
+  set(MEDIA_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+else()
+  set(MEDIA_RUN)
+endif()
+
+# add_media_test(NAME COMMAND ...): a test that runs natively, or under Wine in the Windows build.
+function(add_media_test name)
+  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "COMMAND;ENVIRONMENT" ${ARGN})
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${name} COMMAND ${MEDIA_RUN} ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+  endif()
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+endfunction()
+
+# media_version_resource(TARGET FILE_NAME DESCRIPTION TYPE): gives a Windows binary the project's
+# VERSIONINFO. TYPE is VFT_APP or VFT_DLL.
+function(media_version_resource target file_name description type)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(MEDIA_FILE_NAME ${file_name})
+  set(MEDIA_FILE_DESCRIPTION ${description})
+  set(MEDIA_FILE_TYPE ${type})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/src/resources/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()

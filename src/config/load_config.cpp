@@ -1,0 +1,3 @@
+#include "gate_config.h"
+
+bool load_config(std::istream&, GateTable&, Logger&) { return false; }

@@ -1,0 +1,68 @@
+#pragma once
+// Binding of the fieldbus access library NL210_32.DLL: the table of its functions, bound by
+// name at run time, the loader's two operations, and typed calls of the functions the module uses.
+
+#include "nl_names.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using NlStatus = std::uint16_t;
+
+// The library's own codes that the module acts on.
+constexpr NlStatus nl_ok = 0;
+constexpr NlStatus nl_read_try_on_net = 11;
+constexpr NlStatus nl_write_busy = 200;
+// The loader's codes.
+constexpr NlStatus nl_handle_zero = 22;
+constexpr NlStatus nl_start_failed = 900;
+constexpr NlStatus nl_already_loaded = 903;
+constexpr NlStatus nl_not_loaded = 904;
+// The module's own answer for a function that the library does not export.
+constexpr NlStatus nl_not_exported = 999;
+
+enum class NlFunction : std::size_t {
+#define NL_ENUM_ENTRY(name) name,
+    NL_FUNCTION_LIST(NL_ENUM_ENTRY)
+#undef NL_ENUM_ENTRY
+};
+#define NL_COUNT_ENTRY(name) +1
+constexpr std::size_t nl_function_count = 0 NL_FUNCTION_LIST(NL_COUNT_ENTRY);
+#undef NL_COUNT_ENTRY
+static_assert(nl_function_count == 124, "the library's name table has 124 names");
+
+extern const char* const nl_function_names[nl_function_count];
+
+struct NlApi {
+    void* library = nullptr;  // empty: not loaded
+    const void* entries[nl_function_count] = {};
+
+    const void* entry(NlFunction f) const { return entries[static_cast<std::size_t>(f)]; }
+    bool loaded() const { return library != nullptr; }
+};
+
+// Loads "NL210_32.DLL", binds every name (a missing one leaves its entry empty) and initialises
+// the library's memory: NLInitMemory when the flag is nonzero, else NLInitMemoryInternal.
+bool LoadNlLibrary(NlApi& api, int use_init_memory);
+// 903 when already loaded; else 0 when LoadNlLibrary succeeds and 900 when it fails.
+NlStatus NLStartSimple(NlApi& api);
+// 22 for a zero handle, 904 when not loaded; else frees the library's resources, unloads it, 0.
+NlStatus NLStop(NlApi& api, std::uint32_t instance);
+
+// Typed calls of the library functions that the module uses. An entry that the library does not
+// export is never called: a status call answers nl_not_exported, a query answers false, and a
+// call whose result is ignored is skipped.
+NlStatus nl_config_load(const NlApi& api, const char* file_name);
+NlStatus nl_gate_mark(const NlApi& api, const char* gate_name, std::uint32_t instance);
+void nl_do_convert(const NlApi& api);
+NlStatus nl_drv_open(const NlApi& api);
+NlStatus nl_backtask_launch(const NlApi& api);
+NlStatus nl_gate_read(const NlApi& api, const char* gate_name, unsigned char* value);
+NlStatus nl_gate_read_on_net(const NlApi& api, const char* gate_name, unsigned char* value);
+NlStatus nl_gate_write(const NlApi& api, const char* gate_name, unsigned char* value);
+bool nl_is_backtask_launched(const NlApi& api);
+bool nl_is_drv_opened(const NlApi& api);
+bool nl_is_config_loaded(const NlApi& api);
+NlStatus nl_backtask_stop(const NlApi& api);
+NlStatus nl_drv_close(const NlApi& api);
+NlStatus nl_config_unload(const NlApi& api);

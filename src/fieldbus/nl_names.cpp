@@ -1,0 +1,7 @@
+#include "nl_api.h"
+
+const char* const nl_function_names[nl_function_count] = {
+#define NL_NAME_ENTRY(name) #name,
+    NL_FUNCTION_LIST(NL_NAME_ENTRY)
+#undef NL_NAME_ENTRY
+};

@@ -1,0 +1,59 @@
+// The six exports. No exception leaves the module: whatever escapes a sequence (no memory, in
+// practice) ends the call with the sequence's failure result.
+
+#include "media_module.h"
+#include "module_state.h"
+
+namespace {
+
+template <class Body>
+int guarded(int on_failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return on_failure;
+    }
+}
+
+// OpenMedia and CloseMedia: one empty info line under their own scope.
+int trace_only(const char* scope) {
+    Logger& log = module_state().log();
+    LogScope in_scope(log, scope);
+    log.set_level(level_info) << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int OpenMedia(long&) {
+    return guarded(0, [] { return trace_only("OpenMedia"); });
+}
+
+int CloseMedia(long&) {
+    return guarded(0, [] { return trace_only("CloseMedia"); });
+}
+
+int StartMedia(long&) {
+    return guarded(-1, [] { return start_media(module_state()); });
+}
+
+int StopMedia(long&) {
+    return guarded(0, [] {
+        stop_media(module_state());
+        return 0;
+    });
+}
+
+int WriteMedia(long&, char* request, int size, int& length) {
+    return guarded(0, [&] {
+        write_media(module_state(), request, size, length);
+        return 0;
+    });
+}
+
+int ReadMedia(long&, char* answer, int size, int& length) {
+    return guarded(0, [&] {
+        read_media(module_state(), answer, size, length);
+        return 0;
+    });
+}

@@ -1,0 +1,23 @@
+#include "module_state.h"
+
+#include "../log/file_logger.h"
+#include "../platform/platform.h"
+
+ModuleState& module_state() {
+    static ModuleState state;
+    return state;
+}
+
+void media_process_attach() {
+    try {
+        module_state().logger = create_logger("media.log");
+    } catch (...) {
+        module_state().logger = nullptr;
+    }
+}
+
+void media_process_detach() {
+    ModuleState& state = module_state();
+    delete state.logger;
+    state.logger = nullptr;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What exists once per loaded module, and the sequences behind the exports. The exports in
+// exports.cpp run these on the one module-wide state; tests run them on states of their own.
+
+#include "../config/gate_config.h"
+#include "../fieldbus/nl_api.h"
+#include "../log/logger.h"
+
+#include <array>
+#include <cstdint>
+
+constexpr int request_size = 231;
+constexpr int answer_size = 226;
+
+// The last request handed to WriteMedia, exactly as the host wrote it.
+struct PendingRequest {
+    std::array<unsigned char, request_size> bytes{};
+    // False after a WriteMedia whose buffer could not be read whole: the next ReadMedia then
+    // answers status 0 instead of carrying out an older request again.
+    bool usable = true;
+};
+
+struct ModuleState {
+    Logger* logger = nullptr;  // owned; null until attach, or when it could not be created
+    GateTable gate_table;
+    std::uint32_t host_instance = 0;
+    bool library_started = false;
+    PendingRequest pending_request;
+    NlApi api;
+
+    Logger& log() { return logger ? *logger : null_logger(); }
+};
+
+// The module-wide state; constructed before attach, destroyed after detach.
+ModuleState& module_state();
+
+int start_media(ModuleState& state);
+void stop_media(ModuleState& state);
+void write_media(ModuleState& state, const char* request, int size, int& length);
+void read_media(ModuleState& state, char* answer, int size, int& length);

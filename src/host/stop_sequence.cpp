@@ -1,0 +1,3 @@
+#include "module_state.h"
+
+void stop_media(ModuleState&) {}

@@ -1,0 +1,3 @@
+#include "file_logger.h"
+
+Logger* create_logger(const std::string&) { return nullptr; }

@@ -1,0 +1,37 @@
+#pragma once
+// The only door to the operating system. Everything outside src/platform is portable C++17;
+// this header is what the rest of the module may ask of Windows (or, in the native build, of POSIX).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using LibraryHandle = void*;
+
+// Loads a dynamic library by file name through the system's ordinary search; null on failure.
+LibraryHandle load_library(const char* file_name);
+// The address exported under exactly this name, or null.
+void* find_symbol(LibraryHandle library, const char* name);
+void free_library(LibraryHandle library);
+
+// Full path of the process's executable (not this module's file), at most 259 characters.
+std::string executable_path();
+// 32-bit module handle of the process's executable. The native build has no such handle and
+// answers the usual image base of a Windows executable, 0x00400000, so that both builds agree.
+std::uint32_t executable_handle();
+
+void sleep_ms(unsigned milliseconds);
+
+// Calls a foreign function with 32-bit-wide arguments and returns its 32-bit result. The callee
+// may be __cdecl or __stdcall: the stack pointer is restored from a saved register afterwards,
+// so either convention leaves the caller's stack as it was.
+std::uint32_t call_foreign(const void* function, const std::uintptr_t* arguments, std::size_t count);
+
+}  // namespace platform
+
+// Implemented by the host layer; the platform layer calls them when the module is loaded into a
+// process and when it is unloaded (DllMain, or the shared object's constructor and destructor).
+void media_process_attach();
+void media_process_detach();

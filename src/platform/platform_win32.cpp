@@ -1,0 +1,27 @@
+#include "platform.h"
+
+#include <windows.h>
+
+namespace platform {
+
+LibraryHandle load_library(const char* file_name) { return LoadLibraryA(file_name); }
+
+void* find_symbol(LibraryHandle library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void free_library(LibraryHandle library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+std::string executable_path() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
+}
+
+std::uint32_t executable_handle() {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)));
+}
+
+void sleep_ms(unsigned milliseconds) { Sleep(milliseconds); }
+
+}  // namespace platform
