@@ -64,3 +64,15 @@ macro(media_add_subdirectories)
     endif()
   endforeach()
 endmacro()
+
+# add_media_e2e_test(NAME SCRIPT [ARGS...]): a Python end-to-end test. The script gets
+# --build-dir and --runner (empty natively, the Wine runner in the Windows build) before ARGS.
+function(add_media_e2e_test name script)
+  string(REPLACE ";" " " runner "${MEDIA_RUN}")
+  add_test(NAME ${name}
+    COMMAND ${Python3_EXECUTABLE} ${script} --build-dir ${CMAKE_BINARY_DIR} --runner=${runner} ${ARGN})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e;PYTHONDONTWRITEBYTECODE=1")
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+  endif()
+endfunction()

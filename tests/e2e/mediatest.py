@@ -1,0 +1,78 @@
+"""Shared pieces of the end-to-end tests: running a program of either build, and comparing logs.
+
+Expected logs are written with LF line ends and two placeholders:
+  <TIME>  the 24-character time text of the opening and closing lines
+  <EXE>   the full path of the host executable, as the module reports it
+On Windows the module writes CRLF; the expected text is converted before the byte-wise comparison.
+"""
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+TIME_TEXT = rb"(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) " \
+            rb"[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}"
+
+
+class Build:
+    """One build tree: native (programs run directly) or win32 (programs run under Wine)."""
+
+    def __init__(self, binary_dir, runner=""):
+        self.binary_dir = binary_dir
+        self.runner = shlex.split(runner)
+        self.windows = bool(self.runner)
+
+    @property
+    def newline(self):
+        return b"\r\n" if self.windows else b"\n"
+
+    def program(self, name):
+        return name + ".exe" if self.windows else name
+
+    def module_file(self):
+        return "media.dll" if self.windows else "media.so"
+
+    def run(self, argv, cwd, env=None, stdin=None, timeout=600):
+        full_env = dict(os.environ)
+        if env:
+            full_env.update(env)
+        if not self.windows:
+            # The native module finds the simulator NL210_32.DLL through the library path.
+            full_env["LD_LIBRARY_PATH"] = cwd + os.pathsep + full_env.get("LD_LIBRARY_PATH", "")
+        return subprocess.run(self.runner + list(argv), cwd=cwd, env=full_env, input=stdin,
+                              capture_output=True, timeout=timeout)
+
+    def host_path(self, path):
+        """The path of a file as the module sees it: a Wine drive path in the Windows build."""
+        if not self.windows:
+            return path
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def expected_log_pattern(expected, build, exe_path=""):
+    """A regex over the actual bytes: the expected text with placeholders, line ends as stored."""
+    data = expected.encode() if isinstance(expected, str) else expected
+    data = data.replace(b"\r\n", b"\n").replace(b"\n", build.newline)
+    parts = re.split(rb"(<TIME>|<EXE>)", data)
+    pattern = b""
+    for part in parts:
+        if part == b"<TIME>":
+            pattern += TIME_TEXT
+        elif part == b"<EXE>":
+            pattern += re.escape(exe_path.encode())
+        else:
+            pattern += re.escape(part)
+    return re.compile(pattern + rb"\Z", re.S)
+
+
+def log_matches(actual, expected, build, exe_path=""):
+    return expected_log_pattern(expected, build, exe_path).match(actual) is not None
+
+
+def show_difference(actual, expected, build):
+    """A readable account of two logs for a failing test."""
+    exp = expected.encode() if isinstance(expected, str) else expected
+    exp = exp.replace(b"\r\n", b"\n").replace(b"\n", build.newline)
+    sys.stderr.write("--- expected\n%s\n--- actual\n%s\n" % (exp.decode(errors="replace"),
+                                                              actual.decode(errors="replace")))
