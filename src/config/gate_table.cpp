@@ -1,5 +1,7 @@
 #include "gate_table.h"
 
+#include <utility>
+
 bool item_fits_value(const GateEntry& e) {
     const std::uint64_t offset = e.offset;
     switch (e.data_type) {
@@ -13,7 +15,16 @@ bool item_fits_value(const GateEntry& e) {
 }
 
 bool GateTable::insert_if_absent(std::uint32_t id, const GateEntry& entry) {
-    return entries_.emplace(id, entry).second;
+    return insert_if_absent(id, GateEntry(entry));
+}
+
+bool GateTable::insert_if_absent(std::uint32_t id, GateEntry&& entry) {
+    // Records usually come in ascending id: try the end first, which costs no tree search.
+    if (entries_.empty() || entries_.rbegin()->first < id) {
+        entries_.emplace_hint(entries_.end(), id, std::move(entry));
+        return true;
+    }
+    return entries_.try_emplace(id, std::move(entry)).second;
 }
 
 const GateEntry* GateTable::find(std::uint32_t id) const {

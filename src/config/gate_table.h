@@ -36,6 +36,7 @@ public:
 
     // Stores a copy when the id is absent and reports true; keeps the first entry otherwise.
     bool insert_if_absent(std::uint32_t id, const GateEntry& entry);
+    bool insert_if_absent(std::uint32_t id, GateEntry&& entry);
     // The entry stored under exactly this id, or null.
     const GateEntry* find(std::uint32_t id) const;
 

@@ -1,3 +1,24 @@
 #include "gate_config.h"
 
-bool load_config(std::istream&, GateTable&, Logger&) { return false; }
+#include "gate_record.h"
+#include "line_reader.h"
+#include "logger.h"
+
+#include <string>
+#include <utility>
+
+bool load_config(std::istream& in, GateTable& table, Logger& logger) {
+    LogScope scope(logger, "load_config");
+    unsigned int records = 0;
+    std::string line;
+    GateRecord record;
+    while (read_line(in, line)) {
+        // A bad line ends the load; the module's start sequence reports the file as a whole.
+        if (!parse_gate_record(line, record)) return false;
+        table.insert_if_absent(record.id, std::move(record.entry));
+        ++records;
+    }
+    logger.set_level(records > 0 ? level_info : level_error) << "loaded " << records << " indices"
+                                                              << std::endl;
+    return records > 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// One gate record of "lwconfig.lwc" (every line after line 1): the single parser that the module's
+// loader and every tool use, so that all of them read a line the same way.
+//
+// A record is 13 comma-separated columns: gate id, gate name, then eleven numbers. Before a number
+// white space is skipped; its comma must follow it directly. Unsigned columns take an optional sign
+// (a minus negates modulo 2^32); reals are plain decimal. Everything after column 13 is ignored.
+// The line is read as a C string: a NUL byte ends it.
+
+#include "gate_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The longest name a record can give; a longer name is cut to this many characters.
+constexpr std::size_t gate_name_max = 255;
+constexpr int gate_record_columns = 13;
+
+enum class RecordFault {
+    none,
+    too_few_columns,      // the line ends where the column should begin
+    bad_number,           // the column's text is not a number of its form
+    number_out_of_range,  // an integer beyond 32 bits, or a real beyond a float
+    blank_before_comma,   // white space between a number and its comma
+    missing_comma,        // something other than a comma after a number
+    empty_name,
+};
+
+struct GateRecord {
+    bool ok = false;
+    std::uint32_t id = 0;
+    GateEntry entry;              // valid = 1 when ok
+    bool name_truncated = false;  // the name column was longer than gate_name_max
+    RecordFault fault = RecordFault::none;
+    int column = 0;               // 1..13: the column being read when the fault was found
+    std::size_t position = 0;     // index in the line of the character at fault
+};
+
+// Parses one line (without its line end). On a fault, `ok` is false and fault, column and position
+// say why; id and entry then hold whatever was read before it.
+GateRecord parse_gate_record(std::string_view line);
+
+// The same, reusing the storage of `record` (the loader's hot path). Returns record.ok.
+bool parse_gate_record(std::string_view line, GateRecord& record);
+
+// What a column means, for messages: "gate id", "gate name", "data type", "offset", ...
+const char* gate_column_name(int column);

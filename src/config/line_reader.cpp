@@ -1,0 +1,8 @@
+#include "line_reader.h"
+
+bool read_line(std::istream& in, std::string& line) {
+    std::getline(in, line);
+    if (!in.good()) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
