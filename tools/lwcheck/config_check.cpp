@@ -1,0 +1,224 @@
+#include "config_check.h"
+
+#include "gate_record.h"
+#include "line_reader.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+enum class NumberForm { unsigned_integer, signed_integer, real };
+
+NumberForm column_form(int column) {
+    switch (column) {
+    case 3: case 11: case 12: case 13: return NumberForm::signed_integer;
+    case 9: case 10: return NumberForm::real;
+    default: return NumberForm::unsigned_integer;
+    }
+}
+
+const char* expected_form(int column) {
+    switch (column_form(column)) {
+    case NumberForm::signed_integer: return "a signed decimal integer";
+    case NumberForm::real: return "a decimal real number such as 0, 0.5 or -1e2";
+    default: return "an unsigned decimal integer";
+    }
+}
+
+const char* expected_range(int column) {
+    switch (column_form(column)) {
+    case NumberForm::signed_integer: return "a value from -2147483648 to 2147483647";
+    case NumberForm::real: return "a magnitude that a 32-bit float holds (about 3.4e38 at most)";
+    default: return "a magnitude of at most 4294967295";
+    }
+}
+
+// The text of a number or other item at `position`, up to the next comma, for quoting.
+std::string token_at(const std::string& line, std::size_t position) {
+    constexpr std::size_t longest = 24;
+    std::size_t end = std::min(line.find(',', position), line.size());
+    std::string text = line.substr(position, std::min(end - position, longest));
+    if (end - position > longest) text += "...";
+    return text;
+}
+
+std::string quoted_char(char c) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+        std::ostringstream out;
+        out << "byte 0x" << std::hex << (static_cast<unsigned>(c) & 0xff);
+        return out.str();
+    }
+    return std::string("\"") + c + "\"";
+}
+
+std::string column_label(int column) {
+    std::ostringstream out;
+    out << gate_column_name(column) << " (column " << column << ')';
+    return out.str();
+}
+
+std::string fault_message(const std::string& line, const GateRecord& record) {
+    const std::string at = record.position < line.size() ? token_at(line, record.position) : "";
+    const bool at_nul = record.position < line.size() && line[record.position] == '\0';
+    std::ostringstream out;
+    switch (record.fault) {
+    case RecordFault::too_few_columns:
+    case RecordFault::none:
+        out << (at_nul ? "a NUL byte ends the line" : "the line ends") << " before the "
+            << column_label(record.column) << "; expected " << gate_record_columns << " columns";
+        break;
+    case RecordFault::bad_number:
+        out << "malformed " << column_label(record.column) << " \"" << at << "\"; expected "
+            << expected_form(record.column);
+        break;
+    case RecordFault::number_out_of_range:
+        out << column_label(record.column) << " \"" << at << "\" is out of range; expected "
+            << expected_range(record.column);
+        break;
+    case RecordFault::blank_before_comma:
+        out << "white space before the comma after the " << column_label(record.column)
+            << "; expected the comma directly after the number";
+        break;
+    case RecordFault::missing_comma:
+        if (at_nul) {
+            out << "a NUL byte ends the line after the " << column_label(record.column)
+                << "; expected " << gate_record_columns << " columns";
+        } else {
+            out << "unexpected " << quoted_char(line[record.position]) << " after the "
+                << column_label(record.column) << "; expected a comma";
+        }
+        break;
+    case RecordFault::empty_name:
+        out << "empty gate name (column 2); expected 1 to " << gate_name_max
+            << " characters before the next comma";
+        break;
+    }
+    return out.str();
+}
+
+// Position (0-based) of the first character of a column of a well-formed record.
+std::size_t column_start(const std::string& line, int column) {
+    std::size_t position = 0;
+    for (int c = 1; c < column; ++c) position = line.find(',', position) + 1;
+    while (position < line.size() && is_space(line[position])) ++position;
+    return position;
+}
+
+class Checker {
+public:
+    explicit Checker(CheckReport& report) : report_(report) {}
+
+    void run(std::istream& in) {
+        std::string line;
+        bool ended = read_line(in, line);
+        if (!ended && line.empty()) {
+            add(1, 1, Severity::error,
+                "the file is empty; expected line 1 with the fieldbus configuration name, then gate records");
+            return;
+        }
+        if (line.empty()) {
+            add(1, 1, Severity::warning,
+                "line 1 is empty, so the fieldbus library is handed an empty configuration name; "
+                "expected the name of its configuration file");
+        }
+        for (std::size_t number = 2; ended; ++number) {
+            ended = read_line(in, line);
+            if (ended) {
+                check_record(number, line);
+            } else if (!line.empty()) {
+                add(number, line.size() + 1, Severity::warning,
+                    "the last line has no line feed, so the module ignores it; "
+                    "expected a line feed at its end");
+            }
+        }
+        if (record_lines_ == 0) {
+            add(2, 1, Severity::error,
+                "no gate record; expected at least one gate record ended by a line feed after line 1");
+        }
+        report_.gates = first_line_of_id_.size();
+    }
+
+private:
+    void check_record(std::size_t number, const std::string& line) {
+        ++record_lines_;
+        if (std::all_of(line.begin(), line.end(), is_space)) {
+            add(number, 1, Severity::error, "blank line; expected a gate record");
+            refused_ = true;
+            return;
+        }
+        if (!parse_gate_record(line, record_)) {
+            add(number, record_.position + 1, Severity::error, fault_message(line, record_));
+            refused_ = true;
+            return;
+        }
+        ++report_.records;
+        const auto first = first_line_of_id_.emplace(record_.id, number);
+        if (!first.second) {
+            std::ostringstream out;
+            out << "duplicate gate id " << record_.id << ": the module keeps the record of line "
+                << first.first->second << " and drops this one; expected each gate id once";
+            add(number, column_start(line, 1) + 1, Severity::warning, out.str());
+        }
+        if (record_.name_truncated) {
+            const std::size_t name_start = line.find(',') + 1;
+            const std::size_t name_length = line.find(',', name_start) - name_start;
+            std::ostringstream out;
+            out << "gate name of " << name_length << " characters is cut to its first " << gate_name_max
+                << "; expected at most " << gate_name_max << " characters";
+            add(number, name_start + gate_name_max + 1, Severity::warning, out.str());
+        }
+        check_item(number, line, record_.entry);
+        if (!refused_) report_.table.insert_if_absent(record_.id, record_.entry);
+    }
+
+    void check_item(std::size_t number, const std::string& line, const GateEntry& e) {
+        if (item_fits_value(e)) return;
+        std::ostringstream out;
+        const char* refused = ", so the module refuses writes to this gate; expected ";
+        int column = 4;
+        switch (e.data_type) {
+        case data_type_bit_field:
+            if (e.offset >= gate_value_size) {
+                out << "bit field in byte " << e.offset << " lies outside the " << gate_value_size
+                    << "-byte value" << refused << "an offset of at most " << gate_value_size - 1;
+            } else {
+                column = 6;
+                out << "bit field of " << e.bit_count << " bits from bit " << e.bit_offset
+                    << " leaves its byte" << refused << "bit offset + bit count at most 8";
+            }
+            break;
+        case data_type_halves:
+            out << "halves item at offset " << e.offset << " ends past the " << gate_value_size
+                << "-byte value" << refused << "an offset of at most " << gate_value_size - 4;
+            break;
+        default:
+            out << "byte item at offset " << e.offset << " of length " << e.length << " ends past the "
+                << gate_value_size << "-byte value" << refused << "offset + length at most " << gate_value_size;
+            break;
+        }
+        add(number, column_start(line, column) + 1, Severity::warning, out.str());
+    }
+
+    void add(std::size_t line, std::size_t column, Severity severity, std::string message) {
+        (severity == Severity::error ? report_.errors : report_.warnings) += 1;
+        report_.diagnostics.push_back(Diagnostic{line, column, severity, std::move(message)});
+    }
+
+    CheckReport& report_;
+    GateRecord record_;
+    std::map<std::uint32_t, std::size_t> first_line_of_id_;
+    std::size_t record_lines_ = 0;
+    bool refused_ = false;
+};
+
+}  // namespace
+
+CheckReport check_config(std::istream& in) {
+    CheckReport report;
+    Checker(report).run(in);
+    return report;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Checks a whole "lwconfig.lwc" the way the module reads it, and reports every problem instead of
+// stopping at the first. The verdict is the module's: a file with an error is one it refuses.
+
+#include "gate_table.h"
+
+#include <cstddef>
+#include <istream>
+#include <string>
+#include <vector>
+
+enum class Severity { error, warning };
+
+struct Diagnostic {
+    std::size_t line = 0;    // 1-based
+    std::size_t column = 0;  // 1-based character position in the line
+    Severity severity = Severity::error;
+    std::string message;     // "what is wrong; what was expected"
+};
+
+struct CheckReport {
+    std::vector<Diagnostic> diagnostics;  // in file order
+    std::size_t records = 0;              // well-formed gate records read by the module
+    std::size_t gates = 0;                // distinct gate ids among them
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    GateTable table;                      // what the module holds after loading this file
+
+    bool module_loads() const { return errors == 0; }
+};
+
+// Reads the stream from its start (line 1 included), as the start sequence opens the file.
+CheckReport check_config(std::istream& in);
