@@ -42,16 +42,24 @@ struct NlApi {
 };
 
 // Loads "NL210_32.DLL", binds every name (a missing one leaves its entry empty) and initialises
-// the library's memory: NLInitMemory when the flag is nonzero, else NLInitMemoryInternal.
+// the library's memory: NLInitMemory when the flag is nonzero, else NLInitMemoryInternal. When
+// the initialisation fails (its 8-bit result is nonzero, or its entry is empty), the library is
+// unloaded again and every entry emptied.
 bool LoadNlLibrary(NlApi& api, int use_init_memory);
 // 903 when already loaded; else 0 when LoadNlLibrary succeeds and 900 when it fails.
 NlStatus NLStartSimple(NlApi& api);
-// 22 for a zero handle, 904 when not loaded; else frees the library's resources, unloads it, 0.
+// 22 for a zero handle (tested first), 904 when not loaded; else calls NLCallbackInstFree and
+// NLFreeMemory (results ignored), unloads the library, empties the handle and every entry, 0.
+// Emptied entries make a typed call after the stop answer as for a missing name, instead of
+// calling into an unloaded library.
 NlStatus NLStop(NlApi& api, std::uint32_t instance);
 
-// Typed calls of the library functions that the module uses. An entry that the library does not
-// export is never called: a status call answers nl_not_exported, a query answers false, and a
-// call whose result is ignored is skipped.
+// Typed calls of the library functions that the module uses. They go through
+// platform::call_foreign, so the library may use either calling convention. Results are cut as
+// the library defines them: a status to 16 bits, a query to its low byte (nonzero = true).
+// An empty entry (a name the library does not export, or no library loaded) is never called:
+// a status call answers nl_not_exported, which the caller logs like any failure status; a query
+// answers false; nl_do_convert does nothing.
 NlStatus nl_config_load(const NlApi& api, const char* file_name);
 NlStatus nl_gate_mark(const NlApi& api, const char* gate_name, std::uint32_t instance);
 void nl_do_convert(const NlApi& api);

@@ -1,5 +1,44 @@
 #include "nl_api.h"
+#include "nl_call.h"
 
-bool LoadNlLibrary(NlApi&, int) { return false; }
-NlStatus NLStartSimple(NlApi& api) { return api.loaded() ? nl_already_loaded : nl_start_failed; }
-NlStatus NLStop(NlApi& api, std::uint32_t instance) { return instance == 0 ? nl_handle_zero : nl_not_loaded; }
+#include "platform.h"
+
+namespace {
+
+constexpr const char* library_file_name = "NL210_32.DLL";
+
+void unload(NlApi& api) {
+    platform::free_library(api.library);
+    api = NlApi{};
+}
+
+}  // namespace
+
+bool LoadNlLibrary(NlApi& api, int use_init_memory) {
+    platform::LibraryHandle library = platform::load_library(library_file_name);
+    if (!library) return false;
+    api.library = library;
+    for (std::size_t i = 0; i < nl_function_count; ++i) api.entries[i] = platform::find_symbol(library, nl_function_names[i]);
+
+    const NlFunction init = use_init_memory ? NlFunction::NLInitMemory : NlFunction::NLInitMemoryInternal;
+    std::uint32_t result = 0;
+    // A library without the initialisation cannot be made ready.
+    if (nl_call(api, init, {}, result) && (result & 0xFFu) == 0) return true;
+    unload(api);
+    return false;
+}
+
+NlStatus NLStartSimple(NlApi& api) {
+    if (api.loaded()) return nl_already_loaded;
+    return LoadNlLibrary(api, 1) ? nl_ok : nl_start_failed;
+}
+
+NlStatus NLStop(NlApi& api, std::uint32_t instance) {
+    if (instance == 0) return nl_handle_zero;
+    if (!api.loaded()) return nl_not_loaded;
+    std::uint32_t ignored = 0;
+    nl_call(api, NlFunction::NLCallbackInstFree, {instance}, ignored);
+    nl_call(api, NlFunction::NLFreeMemory, {}, ignored);
+    unload(api);
+    return nl_ok;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The signatures of the NL210_32.DLL functions that the module calls. The module itself calls
+// through platform::call_foreign with 32-bit-wide arguments and cuts the results (nl_calls.cpp);
+// these types record what each argument is, and an implementation of the library (the simulator)
+// is checked against them. Every argument is 32 bits wide in the Win32 build.
+//
+// NL_CALLING_CONVENTION is empty (the compiler's default, __cdecl) unless an implementation
+// defines it before including this header, e.g. as __stdcall.
+
+#include <cstdint>
+
+#ifndef NL_CALLING_CONVENTION
+#define NL_CALLING_CONVENTION
+#endif
+
+using NlResult = std::uint16_t;  // a status; 0 = success
+using NlAnswer = std::uint8_t;   // the memory initialisation's code (0 = success), or a query's byte
+
+// A value buffer holds 225 bytes; the library writes at most that many.
+constexpr unsigned nl_value_buffer_size = 225;
+
+using NlInitMemoryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
+using NlInitMemoryInternalFunction = NlAnswer(NL_CALLING_CONVENTION*)();
+using NlFreeMemoryFunction = NlResult(NL_CALLING_CONVENTION*)();
+// file name, then four zeros
+using NlConfigLoadFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
+                                                              std::uint32_t, std::uint32_t);
+using NlConfigUnloadFunction = NlResult(NL_CALLING_CONVENTION*)();
+// gate name, 0, 0, instance handle of the host's executable
+using NlGateMarkFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
+                                                            std::uint32_t);
+// 0; result ignored
+using NlDoConvertFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
+// 0
+using NlDrvOpenFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
+using NlDrvCloseFunction = NlResult(NL_CALLING_CONVENTION*)();
+// 10, 1, 10
+using NlBacktaskLaunchFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t, std::uint32_t, std::uint32_t);
+using NlBacktaskStopFunction = NlResult(NL_CALLING_CONVENTION*)();
+// gate name, 0, value buffer: NLGateRead, NLGateReadOnNet (filled on 0) and NLGateWrite (sent)
+using NlGateValueFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, unsigned char*);
+// NLIsBacktaskLaunched, NLIsDrvOpened, NLIsConfigLoaded: nonzero = true
+using NlQueryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
+// instance handle; result ignored
+using NlCallbackInstFreeFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
