@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 bool read_line(std::istream& in, std::string& line) {
+    line.clear();
     std::getline(in, line);
     if (!in.good()) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
