@@ -1,0 +1,31 @@
+#pragma once
+// Fault rules: a function (optionally only for one variable name) answers a given sequence of
+// statuses, one per call. A 0 in the sequence lets that call behave normally. When the sequence
+// is used up the function is back to normal, unless the rule repeats its last status forever.
+
+#include "nl_functions.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FaultRule {
+    std::vector<NlResult> statuses;
+    bool repeat_last = false;
+    std::size_t next = 0;
+};
+
+class FaultRules {
+public:
+    // A rule with an empty variable applies to every call of the function.
+    void add(const std::string& function, const std::string& variable, FaultRule rule);
+    // The status this call is to answer, or 0 for normal behaviour. A rule for the variable
+    // that still has statuses goes before the function's general rule.
+    NlResult next(const std::string& function, const std::string& variable = std::string());
+    bool has(const std::string& function, const std::string& variable) const;
+
+private:
+    static bool take(FaultRule& rule, NlResult& status);
+    std::map<std::pair<std::string, std::string>, FaultRule> rules_;
+};

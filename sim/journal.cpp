@@ -1,0 +1,54 @@
+#include "journal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+JournalLine::JournalLine(const char* function) : line_(function) {}
+
+JournalLine& JournalLine::text(const char* s) {
+    if (!s) {
+        line_ += " null";
+        return *this;
+    }
+    line_ += " \"";
+    line_ += s;
+    line_ += '"';
+    return *this;
+}
+
+JournalLine& JournalLine::number(std::uint32_t n) {
+    line_ += ' ';
+    line_ += std::to_string(n);
+    return *this;
+}
+
+JournalLine& JournalLine::bytes(const unsigned char* b, std::size_t count) {
+    if (!b) {
+        line_ += " null";
+        return *this;
+    }
+    static const char digits[] = "0123456789abcdef";
+    line_ += ' ';
+    for (std::size_t i = 0; i < count; ++i) {
+        line_ += digits[b[i] >> 4];
+        line_ += digits[b[i] & 0xF];
+    }
+    return *this;
+}
+
+JournalLine& JournalLine::output(const unsigned char* b) {
+    line_ += b ? " out" : " null";
+    return *this;
+}
+
+unsigned JournalLine::finish(unsigned result) {
+    const char* path = std::getenv("NLSIM_JOURNAL");
+    if (!path || !*path) return result;
+    line_ += " -> " + std::to_string(result) + "\n";
+    // Opened per line: the journal survives the library being unloaded and loaded again.
+    if (std::FILE* file = std::fopen(path, "ab")) {
+        std::fputs(line_.c_str(), file);
+        std::fclose(file);
+    }
+    return result;
+}

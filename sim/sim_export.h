@@ -1,0 +1,11 @@
+#pragma once
+// How the simulator exports a function: plain C name, visible outside the library, in the
+// calling convention this build was configured with (NL_CALLING_CONVENTION, see nl_functions.h).
+
+#include "nl_functions.h"
+
+#ifdef _WIN32
+#define NLSIM_EXPORT extern "C" __declspec(dllexport)
+#else
+#define NLSIM_EXPORT extern "C" __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,246 @@
+// The functions of the library that the module calls, on a small simulated fieldbus.
+
+#include "journal.h"
+#include "network_file.h"
+#include "sim_export.h"
+#include "sim_status.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <type_traits>
+
+NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLInitMemory();
+NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal();
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLFreeMemory();
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLConfigLoad(const char*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                         std::uint32_t);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLConfigUnload();
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateMark(const char*, std::uint32_t, std::uint32_t, std::uint32_t);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLDoConvert(std::uint32_t);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLDrvClose();
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t, std::uint32_t, std::uint32_t);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLBacktaskStop();
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateRead(const char*, std::uint32_t, unsigned char*);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateReadOnNet(const char*, std::uint32_t, unsigned char*);
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateWrite(const char*, std::uint32_t, unsigned char*);
+NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLIsBacktaskLaunched();
+NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLIsDrvOpened();
+NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLIsConfigLoaded();
+NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t);
+
+// The simulator implements the very signatures that the module calls.
+static_assert(std::is_same_v<decltype(&NLInitMemory), NlInitMemoryFunction>);
+static_assert(std::is_same_v<decltype(&NLInitMemoryInternal), NlInitMemoryInternalFunction>);
+static_assert(std::is_same_v<decltype(&NLFreeMemory), NlFreeMemoryFunction>);
+static_assert(std::is_same_v<decltype(&NLConfigLoad), NlConfigLoadFunction>);
+static_assert(std::is_same_v<decltype(&NLConfigUnload), NlConfigUnloadFunction>);
+static_assert(std::is_same_v<decltype(&NLGateMark), NlGateMarkFunction>);
+static_assert(std::is_same_v<decltype(&NLDoConvert), NlDoConvertFunction>);
+static_assert(std::is_same_v<decltype(&NLDrvOpen), NlDrvOpenFunction>);
+static_assert(std::is_same_v<decltype(&NLDrvClose), NlDrvCloseFunction>);
+static_assert(std::is_same_v<decltype(&NLBacktaskLaunch), NlBacktaskLaunchFunction>);
+static_assert(std::is_same_v<decltype(&NLBacktaskStop), NlBacktaskStopFunction>);
+static_assert(std::is_same_v<decltype(&NLGateRead), NlGateValueFunction>);
+static_assert(std::is_same_v<decltype(&NLGateReadOnNet), NlGateValueFunction>);
+static_assert(std::is_same_v<decltype(&NLGateWrite), NlGateValueFunction>);
+static_assert(std::is_same_v<decltype(&NLIsBacktaskLaunched), NlQueryFunction>);
+static_assert(std::is_same_v<decltype(&NLIsDrvOpened), NlQueryFunction>);
+static_assert(std::is_same_v<decltype(&NLIsConfigLoaded), NlQueryFunction>);
+static_assert(std::is_same_v<decltype(&NLCallbackInstFree), NlCallbackInstFreeFunction>);
+
+namespace {
+
+struct Fieldbus {
+    bool memory_ready = false;
+    bool config_loaded = false;
+    bool driver_open = false;
+    bool backtask_launched = false;
+    Network network;  // empty while no configuration is loaded
+};
+
+Fieldbus& bus() {
+    static Fieldbus instance;
+    return instance;
+}
+
+// NLSIM_INIT_MEMORY=n makes the memory initialisation answer n (a nonzero n is a failure).
+NlAnswer init_memory() {
+    const char* forced = std::getenv("NLSIM_INIT_MEMORY");
+    const NlAnswer answer = forced ? static_cast<NlAnswer>(std::strtoul(forced, nullptr, 10)) : 0;
+    if (answer == 0) {
+        bus() = Fieldbus{};
+        bus().memory_ready = true;
+    }
+    return answer;
+}
+
+std::string name_of(const char* gate_name) { return gate_name ? gate_name : ""; }
+
+// The variable that a gate call addresses once the call is allowed, or the status that refuses it.
+NlResult find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver, NetworkVariable*& variable) {
+    Fieldbus& b = bus();
+    if (!gate_name || !buffer) return sim_null_argument;
+    if (!b.config_loaded || (needs_driver && !b.driver_open)) return sim_wrong_state;
+    auto found = b.network.variables.find(gate_name);
+    if (found == b.network.variables.end()) return sim_unknown_variable;
+    if (!found->second.marked) return sim_not_marked;
+    variable = &found->second;
+    return 0;
+}
+
+NlResult read_variable(const char* function, const char* gate_name, std::uint32_t flags, unsigned char* value,
+                       bool on_net) {
+    JournalLine line(function);
+    line.text(gate_name).number(flags).output(value);
+    if (NlResult fault = bus().network.faults.next(function, name_of(gate_name))) return line.finish(fault);
+    NetworkVariable* variable = nullptr;
+    if (NlResult refused = find_marked(gate_name, value, on_net, variable)) return line.finish(refused);
+    std::memset(value, 0, nl_value_buffer_size);
+    std::memcpy(value, variable->value.data(), variable->value.size());
+    return line.finish(0);
+}
+
+// Closes one running part: refused when it is not running, or when a fault rule says so.
+NlResult close_part(const char* function, bool& running) {
+    JournalLine line(function);
+    if (NlResult fault = bus().network.faults.next(function)) return line.finish(fault);
+    if (!running) return line.finish(sim_wrong_state);
+    running = false;
+    return line.finish(0);
+}
+
+}  // namespace
+
+NlAnswer NL_CALLING_CONVENTION NLInitMemory() {
+    return static_cast<NlAnswer>(JournalLine("NLInitMemory").finish(init_memory()));
+}
+
+NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal() {
+    return static_cast<NlAnswer>(JournalLine("NLInitMemoryInternal").finish(init_memory()));
+}
+
+NlResult NL_CALLING_CONVENTION NLFreeMemory() {
+    JournalLine line("NLFreeMemory");
+    if (NlResult fault = bus().network.faults.next("NLFreeMemory")) return line.finish(fault);
+    bus() = Fieldbus{};
+    return line.finish(0);
+}
+
+NlResult NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                            std::uint32_t d) {
+    JournalLine line("NLConfigLoad");
+    line.text(file_name).number(a).number(b).number(c).number(d);
+    Fieldbus& bus_state = bus();
+    if (!file_name) return line.finish(sim_null_argument);
+    if (!bus_state.memory_ready || bus_state.config_loaded) return line.finish(sim_wrong_state);
+    std::ifstream file(file_name);
+    if (!file) return line.finish(sim_file_not_opened);
+    Network network;
+    std::string error;
+    if (!read_network(file, network, error)) {
+        std::fprintf(stderr, "NL210_32 simulator: %s: %s\n", file_name, error.c_str());
+        return line.finish(sim_file_malformed);
+    }
+    // The file's own rule for NLConfigLoad decides this very load.
+    if (NlResult fault = network.faults.next("NLConfigLoad")) return line.finish(fault);
+    bus_state.network = std::move(network);
+    bus_state.config_loaded = true;
+    return line.finish(0);
+}
+
+NlResult NL_CALLING_CONVENTION NLConfigUnload() {
+    Fieldbus& b = bus();
+    const NlResult result = close_part("NLConfigUnload", b.config_loaded);
+    if (result == 0) b.network = Network{};
+    return result;
+}
+
+NlResult NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a, std::uint32_t b,
+                                          std::uint32_t instance) {
+    JournalLine line("NLGateMark");
+    line.text(gate_name).number(a).number(b).number(instance);
+    Fieldbus& bus_state = bus();
+    if (NlResult fault = bus_state.network.faults.next("NLGateMark", name_of(gate_name))) return line.finish(fault);
+    if (!gate_name) return line.finish(sim_null_argument);
+    if (!bus_state.config_loaded) return line.finish(sim_wrong_state);
+    auto found = bus_state.network.variables.find(gate_name);
+    if (found == bus_state.network.variables.end()) return line.finish(sim_unknown_variable);
+    found->second.marked = true;
+    return line.finish(0);
+}
+
+NlResult NL_CALLING_CONVENTION NLDoConvert(std::uint32_t a) {
+    JournalLine line("NLDoConvert");
+    line.number(a);
+    if (NlResult fault = bus().network.faults.next("NLDoConvert")) return line.finish(fault);
+    return line.finish(0);
+}
+
+NlResult NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t a) {
+    JournalLine line("NLDrvOpen");
+    line.number(a);
+    Fieldbus& b = bus();
+    if (NlResult fault = b.network.faults.next("NLDrvOpen")) return line.finish(fault);
+    if (!b.config_loaded || b.driver_open) return line.finish(sim_wrong_state);
+    b.driver_open = true;
+    return line.finish(0);
+}
+
+NlResult NL_CALLING_CONVENTION NLDrvClose() { return close_part("NLDrvClose", bus().driver_open); }
+
+NlResult NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    JournalLine line("NLBacktaskLaunch");
+    line.number(a).number(b).number(c);
+    Fieldbus& bus_state = bus();
+    if (NlResult fault = bus_state.network.faults.next("NLBacktaskLaunch")) return line.finish(fault);
+    if (!bus_state.driver_open || bus_state.backtask_launched) return line.finish(sim_wrong_state);
+    bus_state.backtask_launched = true;
+    return line.finish(0);
+}
+
+NlResult NL_CALLING_CONVENTION NLBacktaskStop() { return close_part("NLBacktaskStop", bus().backtask_launched); }
+
+NlResult NL_CALLING_CONVENTION NLGateRead(const char* gate_name, std::uint32_t flags, unsigned char* value) {
+    return read_variable("NLGateRead", gate_name, flags, value, false);
+}
+
+NlResult NL_CALLING_CONVENTION NLGateReadOnNet(const char* gate_name, std::uint32_t flags, unsigned char* value) {
+    return read_variable("NLGateReadOnNet", gate_name, flags, value, true);
+}
+
+NlResult NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t flags, unsigned char* value) {
+    JournalLine line("NLGateWrite");
+    line.text(gate_name).number(flags);
+    auto& variables = bus().network.variables;
+    auto known = gate_name ? variables.find(gate_name) : variables.end();
+    // The journal shows the bytes that land in the variable; 16 when the name is unknown.
+    line.bytes(value, known != variables.end() ? known->second.value.size() : 16);
+    if (NlResult fault = bus().network.faults.next("NLGateWrite", name_of(gate_name))) return line.finish(fault);
+    NetworkVariable* variable = nullptr;
+    if (NlResult refused = find_marked(gate_name, value, true, variable)) return line.finish(refused);
+    std::memcpy(variable->value.data(), value, variable->value.size());
+    return line.finish(0);
+}
+
+NlAnswer NL_CALLING_CONVENTION NLIsBacktaskLaunched() {
+    return static_cast<NlAnswer>(JournalLine("NLIsBacktaskLaunched").finish(bus().backtask_launched));
+}
+
+NlAnswer NL_CALLING_CONVENTION NLIsDrvOpened() {
+    return static_cast<NlAnswer>(JournalLine("NLIsDrvOpened").finish(bus().driver_open));
+}
+
+NlAnswer NL_CALLING_CONVENTION NLIsConfigLoaded() {
+    return static_cast<NlAnswer>(JournalLine("NLIsConfigLoaded").finish(bus().config_loaded));
+}
+
+NlResult NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t instance) {
+    JournalLine line("NLCallbackInstFree");
+    line.number(instance);
+    if (NlResult fault = bus().network.faults.next("NLCallbackInstFree")) return line.finish(fault);
+    return line.finish(0);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// An exported name that the simulator does not simulate: it takes no arguments, journals the
+// call and answers sim_not_simulated. The module binds these names and never calls them.
+
+#include "journal.h"
+#include "sim_export.h"
+#include "sim_status.h"
+
+#define NLSIM_STUB(name) \
+    NLSIM_EXPORT NlResult NL_CALLING_CONVENTION name() { \
+        return static_cast<NlResult>(JournalLine(#name).finish(sim_not_simulated)); \
+    }
