@@ -1,0 +1,108 @@
+"""lwcheck's exact output and exit status for a handful of files, in either build."""
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+
+import mediatest
+
+RECORD = ",1,0,1,0,0,0,0,0,0,0,0\n"
+
+# (title, file content or None for no file, arguments, exit status, stdout, stderr)
+CASES = [
+    ("clean file", b"fb.xif\n7,nv" + RECORD.encode(), ["lwconfig.lwc"], 0,
+     "lwconfig.lwc: 1 record, 1 gate, 0 errors, 0 warnings: the module loads this file\n", ""),
+    ("default file name", b"fb.xif\n7,nv" + RECORD.encode(), [], 0,
+     "lwconfig.lwc: 1 record, 1 gate, 0 errors, 0 warnings: the module loads this file\n", ""),
+    ("every error, not only the first",
+     b"fb.xif\n1 ,a" + RECORD.encode() + b"\n2,,1\n3,c,1,0,1,0,0,0,1e99,0,0,0,0\n4,d,1,0,1\n"
+     b"5,e,x,0,1,0,0,0,0,0,0,0,0\n6,f,1,0,1,0,0,0,0,0,0,0;0\n", ["lwconfig.lwc"], 1,
+     "lwconfig.lwc:2:2: error: white space before the comma after the gate id (column 1); "
+     "expected the comma directly after the number\n"
+     "lwconfig.lwc:3:1: error: blank line; expected a gate record\n"
+     "lwconfig.lwc:4:3: error: empty gate name (column 2); expected 1 to 255 characters before the next comma\n"
+     "lwconfig.lwc:5:17: error: auxiliary real 1 (column 9) \"1e99\" is out of range; "
+     "expected a magnitude that a 32-bit float holds (about 3.4e38 at most)\n"
+     "lwconfig.lwc:6:10: error: the line ends before the bit offset (column 6); expected 13 columns\n"
+     "lwconfig.lwc:7:5: error: malformed data type (column 3) \"x\"; expected a signed decimal integer\n"
+     "lwconfig.lwc:8:24: error: unexpected \";\" after the auxiliary integer 2 (column 12); expected a comma\n"
+     "lwconfig.lwc: 0 records, 0 gates, 7 errors, 0 warnings: the module refuses this file\n", ""),
+    ("warnings only", b"\n7,a" + RECORD.encode() + b"7,b" + RECORD.encode() + b"8," + b"n" * 260 +
+     b",11,3,0,6,4,0,0,0,0,0,0\n9,c" + RECORD.encode()[:-1], ["cfg.lwc"], 0,
+     "cfg.lwc:1:1: warning: line 1 is empty, so the fieldbus library is handed an empty configuration name; "
+     "expected the name of its configuration file\n"
+     "cfg.lwc:3:1: warning: duplicate gate id 7: the module keeps the record of line 2 and drops this one; "
+     "expected each gate id once\n"
+     "cfg.lwc:4:258: warning: gate name of 260 characters is cut to its first 255; "
+     "expected at most 255 characters\n"
+     "cfg.lwc:4:271: warning: bit field of 4 bits from bit 6 leaves its byte, so the module refuses writes "
+     "to this gate; expected bit offset + bit count at most 8\n"
+     "cfg.lwc:5:26: warning: the last line has no line feed, so the module ignores it; "
+     "expected a line feed at its end\n"
+     "cfg.lwc: 3 records, 2 gates, 0 errors, 5 warnings: the module loads this file\n", ""),
+    ("no record", b"fb.xif\n", ["lwconfig.lwc"], 1,
+     "lwconfig.lwc:2:1: error: no gate record; expected at least one gate record ended by a line feed after "
+     "line 1\nlwconfig.lwc: 0 records, 0 gates, 1 error, 0 warnings: the module refuses this file\n", ""),
+    ("table", b"fb\r\n9,nine,13,4,0,0,0,0,0,0,0,0,0\r\n3, three,11,2,0,1,3,7,0.5,-1e2,-1,2,3\r\n"
+     b"5,five,1,10,4,0,0,0,0,0,0,0,0\r\n", ["--table", "lwconfig.lwc"], 0,
+     "        id  item                                           aux      real 1      real 2       int 1"
+     "       int 2       int 3  name\n"
+     "         3  bit field: byte 2, 3 bits from bit 1             7         0.5        -100          -1"
+     "           2           3   three\n"
+     "         5  bytes (type 1): 4 from offset 10                 0           0           0           0"
+     "           0           0  five\n"
+     "         9  halves: bytes 4 to 7                             0           0           0           0"
+     "           0           0  nine\n"
+     "lwconfig.lwc: 3 records, 3 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
+    ("missing file", None, ["absent.lwc"], 2, "", "lwcheck: cannot read absent.lwc\n"),
+    ("unknown option", None, ["--strict"], 2, None, None),
+    ("help", None, ["--help"], 0, None, ""),
+]
+
+
+def normalised(data):
+    return data.replace(b"\r\n", b"\n").decode(errors="replace")
+
+
+def run_case(build, lwcheck, case):
+    title, content, args, status, stdout, stderr = case
+    work = tempfile.mkdtemp(prefix="lwcheck-")
+    try:
+        if content is not None:
+            name = next((a for a in args if not a.startswith("-")), "lwconfig.lwc")
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(content)
+        result = build.run([lwcheck] + args, cwd=work)
+        problems = []
+        if result.returncode != status:
+            problems.append("exit status %d, expected %d" % (result.returncode, status))
+        for stream, actual, expected in (("stdout", result.stdout, stdout), ("stderr", result.stderr, stderr)):
+            if expected is not None and normalised(actual) != expected:
+                problems.append("%s:\n%s\nexpected:\n%s" % (stream, normalised(actual), expected))
+        return problems
+    finally:
+        shutil.rmtree(work)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--runner", default="")
+    parser.add_argument("--lwcheck", required=True)
+    parser.add_argument("--version", required=True)
+    opts = parser.parse_args()
+    build = mediatest.Build(opts.build_dir, opts.runner)
+    cases = CASES + [("version", None, ["--version"], 0, "lwcheck %s\n" % opts.version, "")]
+    failed = 0
+    for case in cases:
+        problems = run_case(build, opts.lwcheck, case)
+        if problems:
+            failed += 1
+            sys.stderr.write("FAIL %s: %s\n" % (case[0], "; ".join(problems)))
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
