@@ -1,9 +1,57 @@
 #pragma once
 // The module's one logger: "media.log" under the settings of "_logger".
+//
+// The settings are read once, at construction, from "_logger" in the current directory. Without
+// that file, or with "enabled" off, the logger is silent and the log file is not touched. When
+// enabled, the log is emptied and opens with "created: " and the time; destruction appends
+// "closed: " and the time. Every write in between passes a gate: the line's level against the
+// threshold, the on/off switch, and the size cap, checked before each item. A line is the level
+// word, the innermost scope name, ": ", the items and std::endl, which flushes it in one write.
 
+#include "log_file_buffer.h"
 #include "logger.h"
 
+#include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
+
+class FileLogger final : public Logger {
+public:
+    explicit FileLogger(const std::string& file_name);
+    ~FileLogger() override;
+    FileLogger(const FileLogger&) = delete;
+    FileLogger& operator=(const FileLogger&) = delete;
+
+    void push_scope(const std::string& name) override;
+    void pop_scope() override;
+    Logger& operator<<(IntManipulator manipulator) override;
+    Logger& operator<<(std::ostream& (*manipulator)(std::ostream&)) override;
+    Logger& operator<<(const std::string& text) override;
+    Logger& operator<<(const char* text) override;
+    Logger& operator<<(char c) override;
+    Logger& operator<<(unsigned int value) override;
+    Logger& operator<<(int value) override;
+    Logger& operator<<(double value) override;
+    Logger& set_level(int level) override;
+
+private:
+    // The write gate; when it lets the item through and the item begins a line, writes the prefix.
+    bool let_through();
+    const std::string& top_scope() const;
+
+    LogFileBuffer file;
+    std::ostream out;
+    int threshold;
+    int line_level = 0;
+    bool enabled;
+    std::uint64_t cap_bytes;
+    bool at_line_start = true;
+    std::vector<std::string> scopes;
+    // Scopes pushed when there was no memory to keep their names: they sit above all of scopes,
+    // so that pops stay balanced. Lines written meanwhile show an empty scope name.
+    std::size_t unnamed_scopes = 0;
+};
 
 // Returns a FileLogger on the given file name, or null when there is no memory for it.
 Logger* create_logger(const std::string& file_name);

@@ -1,0 +1,46 @@
+#pragma once
+// The stream buffer under the log: keeps the line being written in memory and hands it to the
+// file in one write when the stream is flushed, stores each '\n' as the platform's newline, and
+// counts the bytes as stored so that the size cap never has to ask the file where it is.
+
+#include <cstdint>
+#include <cstdio>
+#include <streambuf>
+#include <string>
+
+// Windows keeps text files with CR LF line ends; the count of stored bytes includes the CR.
+#if defined(_WIN32)
+constexpr bool log_newline_is_crlf = true;
+#else
+constexpr bool log_newline_is_crlf = false;
+#endif
+
+class LogFileBuffer final : public std::streambuf {
+public:
+    explicit LogFileBuffer(bool crlf) : crlf_(crlf) {}
+    ~LogFileBuffer() override { close(); }
+    LogFileBuffer(const LogFileBuffer&) = delete;
+    LogFileBuffer& operator=(const LogFileBuffer&) = delete;
+
+    // Creates the file or empties it; false when it cannot be opened for writing.
+    bool open(const std::string& file_name);
+    // Writes what waits and closes the file.
+    void close();
+
+    // Bytes stored since the file was opened: those written and those still waiting.
+    std::uint64_t position() const { return written_ + pending_.size(); }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+private:
+    void store(const char* text, std::size_t count);
+
+    std::FILE* file_ = nullptr;
+    bool crlf_;
+    std::string pending_;  // as it will be stored, newlines translated
+    std::uint64_t written_ = 0;
+    bool failed_ = false;  // a write to the file failed: nothing more is taken
+};

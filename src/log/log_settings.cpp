@@ -1,0 +1,84 @@
+#include "log_settings.h"
+
+#include <climits>
+
+namespace {
+
+bool is_c_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the way the standard decimal text-to-int conversion does, independent of the locale;
+// out-of-range values saturate instead of being undefined.
+int decimal_value(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_c_space(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1)
+            magnitude = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        return static_cast<int>(-magnitude);
+    return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+}
+
+}  // namespace
+
+std::string read_setting(std::istream& file, const std::string& key) {
+    file.clear();
+    file.seekg(0);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r' && !file.eof())
+            line.pop_back();
+        if ((!line.empty() && line[0] == ';') || line.find(key) == std::string::npos)
+            continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            return "";
+        const std::size_t value = line.find_first_not_of(' ', equals + 1);
+        return value == std::string::npos ? "" : line.substr(value);
+    }
+    return "";
+}
+
+void get_int_setting(std::istream& file, const std::string& key, int& value, int fallback) {
+    const std::string text = read_setting(file, key);
+    const int number = text.empty() ? fallback : decimal_value(text);
+    value = number < 0 ? fallback : number;
+}
+
+void get_bool_setting(std::istream& file, const std::string& key, bool& value, bool fallback) {
+    const std::string text = read_setting(file, key);
+    if (text.empty())
+        value = fallback;
+    else if (text == "true" || text == "TRUE" || text == "on" || text == "ON" || decimal_value(text) == 1)
+        value = true;
+    else if (text == "false" || text == "FALSE" || text == "off" || text == "OFF" || decimal_value(text) == 0)
+        value = false;
+    else
+        value = fallback;
+}
+
+std::uint64_t log_cap_bytes(int max_size) {
+    constexpr int largest_max_size = 4095;
+    constexpr std::uint64_t megabyte = 1048576;
+    return max_size > largest_max_size ? 4294967295u : static_cast<std::uint64_t>(max_size) * megabyte;
+}
+
+LogSettings read_log_settings(std::istream& file) {
+    LogSettings settings{};
+    get_int_setting(file, "level", settings.threshold, 2);
+    const bool level_read = !file.bad();
+    get_int_setting(file, "max_size", settings.max_size, 1);
+    const bool max_size_read = !file.bad();
+    get_bool_setting(file, "enabled", settings.enabled, true);
+    const bool enabled_read = !file.bad();
+    return level_read && max_size_read && enabled_read ? settings : silent_log_settings;
+}

@@ -1,0 +1,220 @@
+#include "failing_allocation.h"
+#include "file_logger.h"
+#include "log_test_support.h"
+
+#include <filesystem>
+#include <functional>
+#include <locale>
+#include <memory>
+
+namespace {
+
+// A logger on "media.log" under the given settings; the file is read after the logger is gone.
+class FileLoggerTest : public InTempDirectory {
+protected:
+    std::string log_of(const std::string& settings, const std::function<void(Logger&)>& write) {
+        write_file("_logger", settings);
+        {
+            FileLogger logger("media.log");
+            write(logger);
+        }
+        return read_file("media.log");
+    }
+};
+
+struct LineCase {
+    const char* what;
+    const char* settings;
+    std::function<void(Logger&)> write;
+    std::string body;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.what; }
+
+
+class LineTest : public FileLoggerTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineTest, WritesExactly) {
+    const LineCase& c = GetParam();
+    EXPECT_TRUE(log_body_is(log_of(c.settings, [&](Logger& log) {
+        log.push_scope("Scope");
+        c.write(log);
+    }), c.body));
+}
+
+const LineCase line_cases[] = {
+    {"level words", "level=0",
+     [](Logger& log) {
+         for (int level : {0, 1, 2, 7, -1})
+             log.set_level(level) << "x" << std::endl;
+     },
+     "info:    Scope: x\nwarning: Scope: x\nerror:   Scope: x\ndefault: Scope: x\n"},
+    {"threshold 2 drops lower levels", "",
+     [](Logger& log) {
+         log.set_level(0) << "info" << std::endl;
+         log.set_level(1) << "warning" << std::endl;
+         log.set_level(2) << "NLStartSimple: failed(" << 900 << ')' << std::endl;
+     },
+     "error:   Scope: NLStartSimple: failed(900)\n"},
+    {"end of line alone is the prefix", "level=0", [](Logger& log) { log.set_level(0) << std::endl; },
+     "info:    Scope: \n"},
+    {"level persists across lines", "",
+     [](Logger& log) {
+         log.set_level(2) << "a" << std::endl;
+         log << "b" << std::endl;
+     },
+     "error:   Scope: a\nerror:   Scope: b\n"},
+    {"level change mid-line keeps the word", "level=0",
+     [](Logger& log) {
+         log.set_level(0) << "a";
+         log.set_level(2) << "b" << std::endl;
+         log << "c" << std::endl;
+     },
+     "info:    Scope: ab\nerror:   Scope: c\n"},
+    {"dropped end of line leaves the line open", "",
+     [](Logger& log) {
+         log.set_level(2) << "a";
+         log.set_level(0) << std::endl;
+         log.set_level(2) << "b" << std::endl;
+     },
+     "error:   Scope: ab\n"},
+    {"flush and ends do not end the line", "level=0",
+     [](Logger& log) { log.set_level(0) << "a" << std::flush << "b" << std::ends << "c" << std::endl; },
+     std::string("info:    Scope: ab\0c\n", 21)},
+    {"newline inside a text begins no line", "level=0",
+     [](Logger& log) { log.set_level(0) << "a\nb" << '\n' << "c" << std::endl; }, "info:    Scope: a\nb\nc\n"},
+    {"string up to its first NUL", "level=0",
+     [](Logger& log) { log.set_level(0) << std::string("ab\0cd", 5) << "|" << std::string() << std::endl; },
+     "info:    Scope: ab|\n"},
+    {"numbers and chars", "level=0",
+     [](Logger& log) {
+         log.set_level(0) << -5 << ' ' << 4294967295u << ' ' << 3.14159265 << ' ' << 1e20 << ' ' << 0.5 << ' '
+                          << 100.0 << std::endl;
+     },
+     "info:    Scope: -5 4294967295 3.14159 1e+20 0.5 100\n"},
+    {"base stays until set again", "level=0",
+     [](Logger& log) {
+         log.set_level(0) << log_base(16) << 11 << ' ' << 255u << std::endl;
+         log << 171 << log_base(10) << ' ' << 11 << std::endl;
+     },
+     "info:    Scope: b ff\ninfo:    Scope: ab 11\n"},
+    {"dropped base change is lost", "",
+     [](Logger& log) {
+         log.set_level(0) << log_base(16) << std::endl;
+         log.set_level(2) << 11 << std::endl;
+     },
+     "error:   Scope: 11\n"},
+    {"base change first in a line writes the prefix", "",
+     [](Logger& log) {
+         log.set_level(2) << log_base(16);
+         log << 26 << log_base(10) << std::endl;
+     },
+     "error:   Scope: 1a\n"},
+    {"innermost scope names the line", "level=0",
+     [](Logger& log) {
+         log.push_scope("load_config");
+         log.set_level(0) << "inner" << std::endl;
+         log.pop_scope();
+         log.set_level(0) << "outer" << std::endl;
+     },
+     "info:    load_config: inner\ninfo:    Scope: outer\n"},
+    {"scope changes pass no gate", "",
+     [](Logger& log) {
+         log.push_scope("A");
+         log.set_level(0) << "dropped" << std::endl;
+         log.push_scope("B");
+         log.pop_scope();
+         log.set_level(2) << "kept" << std::endl;
+     },
+     "error:   A: kept\n"},
+    {"empty stack gives an empty scope name, pop on it does nothing", "level=0",
+     [](Logger& log) {
+         log.pop_scope();
+         log.pop_scope();
+         log.set_level(0) << "none" << std::endl;
+         log.push_scope("Again");
+         log.set_level(0) << "again" << std::endl;
+     },
+     "info:    : none\ninfo:    Again: again\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineTest, ::testing::ValuesIn(line_cases),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST_F(FileLoggerTest, EachCompletedLineReachesTheFileAtOnce) {
+    write_file("_logger", "level=0");
+    FileLogger logger("media.log");
+    logger.push_scope("S");
+    // The opening line waits for the first completed line.
+    EXPECT_EQ(read_file("media.log"), "");
+    logger.set_level(0) << "a";
+    EXPECT_EQ(read_file("media.log"), "");
+    logger << std::flush;
+    const std::string after_flush = read_file("media.log");
+    EXPECT_EQ(after_flush.substr(after_flush.find(stored("\n")) + stored("\n").size()), "info:    S: a");
+    logger << "b" << std::endl;
+    EXPECT_EQ(read_file("media.log"), after_flush + stored("b\n"));
+}
+
+TEST_F(FileLoggerTest, NumbersIgnoreTheGlobalLocale) {
+    struct Grouping : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Grouping));
+    const std::string log = log_of("level=0", [](Logger& log) { log.set_level(0) << 1234567 << ' ' << 2.5 << std::endl; });
+    std::locale::global(previous);
+    EXPECT_TRUE(log_body_is(log, "info:    : 1234567 2.5\n"));
+}
+
+TEST_F(FileLoggerTest, LogThatCannotBeOpenedDropsEverything) {
+    std::filesystem::create_directory("media.log");
+    write_file("_logger", "level=0");
+    {
+        FileLogger logger("media.log");
+        logger.push_scope("S");
+        logger.set_level(2) << "lost" << std::endl;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("media.log"));
+    EXPECT_TRUE(std::filesystem::is_empty("media.log"));
+}
+
+TEST_F(FileLoggerTest, NoMemoryForAScopeNameKeepsPushAndPopBalanced) {
+    const std::string body = log_of("level=0", [](Logger& log) {
+        log.push_scope("Outer");
+        const std::string long_name = "a scope name too long to fit in the string itself";
+        {
+            FailingAllocation no_memory;
+            log.push_scope(long_name);
+        }
+        log.set_level(0) << "lost name" << std::endl;
+        log.push_scope("Inner");
+        log.set_level(0) << "above the lost one" << std::endl;
+        log.pop_scope();
+        log.pop_scope();
+        log.set_level(0) << "outer again" << std::endl;
+    });
+    EXPECT_TRUE(log_body_is(body, "info:    : lost name\ninfo:    : above the lost one\ninfo:    Outer: outer again\n"));
+}
+
+TEST_F(FileLoggerTest, CreateLoggerGivesNullOnlyWithoutMemory) {
+    write_file("_logger", "level=0");
+    std::unique_ptr<Logger> logger;
+    // Allow ever more allocations until construction succeeds: every earlier failure is a null.
+    for (int allowed = 0; !logger; ++allowed) {
+        ASSERT_LT(allowed, 1000);
+        FailingAllocation limit(allowed);
+        logger.reset(create_logger("media.log"));
+    }
+    logger.reset(create_logger("media.log"));
+    ASSERT_TRUE(logger);
+    logger->push_scope("S");
+    logger->set_level(0) << "whole" << std::endl;
+    logger.reset();
+    EXPECT_TRUE(log_body_is(read_file("media.log"), "info:    S: whole\n"));
+}
+
+}  // namespace

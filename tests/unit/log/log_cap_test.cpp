@@ -1,0 +1,54 @@
+#include "file_logger.h"
+#include "log_test_support.h"
+
+namespace {
+
+// With max_size=1 the cap is 1048576 bytes as stored. A filler text brings the position to a
+// chosen distance from the cap, then the same items follow in every case.
+struct CapCase {
+    const char* what;
+    int filler_end;  // position right after the filler line part, relative to the cap
+    bool end_filler_line;
+    std::string tail;  // what the body holds after the filler
+};
+
+std::ostream& operator<<(std::ostream& out, const CapCase& c) { return out << c.what; }
+
+
+const CapCase cap_cases[] = {
+    {"item starting one byte below the cap is written whole", -1, false, "XY"},
+    {"cap checked before each item, not per line", -3, false, "XYZ"},
+    {"item starting at the cap is dropped, the line stays cut", 0, false, ""},
+    {"newline that reaches the cap ends the log", 0, true, "\n"},
+    {"line begun below the cap gets its prefix and first item", -1, true, "\ninfo:    S: XY"},
+};
+
+class LogCapTest : public InTempDirectory, public ::testing::WithParamInterface<CapCase> {};
+
+TEST_P(LogCapTest, StopsAtTheCap) {
+    const CapCase& c = GetParam();
+    const std::size_t cap = 1048576;
+    const std::size_t newline = stored("\n").size();
+    const std::size_t opening = std::string("created: ").size() + 24 + newline;
+    const std::string prefix = "info:    S: ";
+    const std::string filler(cap + c.filler_end - opening - prefix.size() - (c.end_filler_line ? newline : 0), '.');
+
+    write_file("_logger", "level=0\nmax_size=1\n");
+    {
+        FileLogger logger("media.log");
+        logger.push_scope("S");
+        logger.set_level(0) << filler;
+        if (c.end_filler_line)
+            logger << std::endl;
+        logger << "XY" << "Z" << std::endl;
+        logger.set_level(0) << "next" << std::endl;
+    }
+    EXPECT_TRUE(log_body_is(read_file("media.log"), prefix + filler + c.tail));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LogCapTest, ::testing::ValuesIn(cap_cases),
+                         [](const ::testing::TestParamInfo<CapCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+}  // namespace
