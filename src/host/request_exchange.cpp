@@ -1,4 +1,185 @@
-#include "module_state.h"
+// WriteMedia stores the host's request; ReadMedia carries it out on the fieldbus and answers.
 
-void write_media(ModuleState&, const char*, int, int& length) { length = request_size; }
-void read_media(ModuleState&, char*, int, int& length) { length = 0; }
+#include "hex_dump.h"
+#include "item_merge.h"
+#include "library_call_log.h"
+#include "module_state.h"
+#include "write_retry_pause.h"
+
+#include "../platform/platform.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+RetryPause write_retry_pause = platform::sleep_ms;
+
+namespace {
+
+// Request layout: command, second half, gate id (32-bit little-endian), data.
+constexpr std::size_t command_at = 0;
+constexpr std::size_t second_half_at = 1;
+constexpr std::size_t gate_id_at = 2;
+constexpr std::size_t data_at = 6;
+constexpr unsigned char command_write = 0;
+
+constexpr unsigned char answer_failed = 0;
+constexpr unsigned char answer_done = 1;
+
+constexpr int write_retries = 10;
+
+std::uint32_t gate_id_of(const PendingRequest& request) {
+    const unsigned char* id = request.bytes.data() + gate_id_at;
+    return std::uint32_t(id[0]) | std::uint32_t(id[1]) << 8 | std::uint32_t(id[2]) << 16 | std::uint32_t(id[3]) << 24;
+}
+
+enum class ReadOutcome { plain, on_net, failed };
+
+// NLGateRead, and once NLGateReadOnNet when the library asks for it with 11.
+ReadOutcome read_gate(ModuleState& state, const GateEntry& gate, std::uint32_t id, unsigned char* target) {
+    Logger& log = state.log();
+    const NlStatus read = nl_gate_read(state.api, gate.name.c_str(), target);
+    if (read == nl_ok) {
+        log.set_level(level_info) << "NLGateRead: ok reading id " << id << std::endl;
+        return ReadOutcome::plain;
+    }
+    if (read != nl_read_try_on_net) {
+        log_call_failed(log, "NLGateRead", read) << " reading id " << id << std::endl;
+        return ReadOutcome::failed;
+    }
+    log.set_level(level_info) << "NLGateRead: failed reading id " << id << " , trying NLGateReadOnNet..."
+                              << std::endl;
+    const NlStatus on_net = nl_gate_read_on_net(state.api, gate.name.c_str(), target);
+    if (on_net != nl_ok) {
+        log_call_failed(log, "NLGateReadOnNet", on_net) << " reading id " << id << std::endl;
+        return ReadOutcome::failed;
+    }
+    log.set_level(level_info) << "NLGateReadOnNet: ok reading id " << id << std::endl;
+    return ReadOutcome::on_net;
+}
+
+bool read_command(ModuleState& state, const GateEntry& gate, std::uint32_t id, unsigned char* answer) {
+    Logger& log = state.log();
+    log.set_level(level_info) << "read command" << std::endl;
+    if (read_gate(state, gate, id, answer + 1) == ReadOutcome::failed)
+        return false;
+    answer[0] = answer_done;
+    log.set_level(level_info) << "answer:" << std::endl;
+    log_hex_dump(log, answer, dump_bytes, dump_bytes_per_line);
+    return true;
+}
+
+// NLGateWrite while it answers busy, at most write_retries + 1 times, pausing after every busy.
+bool write_gate(ModuleState& state, const GateEntry& gate, std::uint32_t id, unsigned char* image) {
+    Logger& log = state.log();
+    NlStatus written = nl_ok;
+    for (int left = write_retries; left >= 0; --left) {
+        written = nl_gate_write(state.api, gate.name.c_str(), image);
+        if (written == nl_ok) {
+            log.set_level(level_info) << "NLGateWrite: ok writing id " << id << std::endl;
+            return true;
+        }
+        if (written != nl_write_busy)
+            break;
+        log_call_failed(log, "NLGateWrite", written) << " writing id " << id << std::endl;
+        log << left << " retries left" << std::endl;
+        write_retry_pause(50 + static_cast<unsigned>(std::rand() % 100));
+    }
+    log_call_failed(log, "NLGateWrite", written) << " writing id " << id << std::endl;
+    return false;
+}
+
+bool write_command(ModuleState& state, const GateEntry& gate, std::uint32_t id) {
+    Logger& log = state.log();
+    log.set_level(level_info) << "write command" << std::endl;
+    std::array<unsigned char, gate_value_size> image{};
+    const ReadOutcome read = read_gate(state, gate, id, image.data());
+    if (read == ReadOutcome::failed)
+        return false;
+    if (read == ReadOutcome::plain) {
+        log << "read buffer:" << std::endl;
+        log_hex_dump(log, image.data(), dump_bytes, dump_bytes_per_line);
+    }
+    const PendingRequest& request = state.pending_request;
+    merge_item(gate, request.bytes.data() + data_at, request.bytes[second_half_at] != 0, image.data());
+    log << "buffer to write:" << std::endl;
+    log_hex_dump(log, image.data(), dump_bytes, dump_bytes_per_line);
+    return write_gate(state, gate, id, image.data());
+}
+
+// Looks the request's gate up and carries the request out; true when it was done.
+bool carry_out(ModuleState& state, unsigned char* answer) {
+    Logger& log = state.log();
+    const PendingRequest& request = state.pending_request;
+    if (!request.usable) {
+        log.set_level(level_error) << "no request to carry out: the last one was refused" << std::endl;
+        return false;
+    }
+    const std::uint32_t id = gate_id_of(request);
+    const GateEntry* gate = state.gate_table.find(id);
+    if (!gate) {
+        log.set_level(level_error) << "wrong id " << id << " in request" << std::endl;
+        return false;
+    }
+    if (!state.api.loaded()) {
+        log.set_level(level_error) << "NL210_32.DLL not loaded: request for id " << id << " not carried out"
+                                   << std::endl;
+        return false;
+    }
+    if (request.bytes[command_at] != command_write)
+        return read_command(state, *gate, id, answer);
+    if (!item_fits_value(*gate)) {
+        log.set_level(level_error) << "write refused for id " << id << ": item outside the 225-byte value"
+                                   << std::endl;
+        return false;
+    }
+    return write_command(state, *gate, id);
+}
+
+// Refuses a host buffer that cannot hold what the call needs, with an error line.
+bool buffer_refused(Logger& log, const char* refusal, const char* buffer, int size, int needed) {
+    if (buffer && size >= needed)
+        return false;
+    log.set_level(level_error) << refusal;
+    if (buffer)
+        log << ": buffer of " << size << " bytes, " << needed << " needed" << std::endl;
+    else
+        log << ": no buffer" << std::endl;
+    return true;
+}
+
+}  // namespace
+
+void write_media(ModuleState& state, const char* request, int size, int& length) {
+    Logger& log = state.log();
+    LogScope scope(log, "WriteMedia");
+    PendingRequest& pending = state.pending_request;
+    if (buffer_refused(log, "request refused", request, size, request_size)) {
+        pending.usable = false;
+        length = 0;
+        return;
+    }
+    std::memcpy(pending.bytes.data(), request, request_size);
+    pending.usable = true;
+    log.set_level(level_info) << "request:" << std::endl;
+    log_hex_dump(log, pending.bytes.data(), dump_bytes, dump_bytes_per_line);
+    length = request_size;
+}
+
+void read_media(ModuleState& state, char* answer, int size, int& length) {
+    Logger& log = state.log();
+    LogScope scope(log, "ReadMedia");
+    length = 0;
+    if (buffer_refused(log, "cannot answer", answer, size, answer_size)) {
+        if (answer && size >= 1)
+            answer[0] = answer_failed;
+        return;
+    }
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(answer);
+    if (carry_out(state, bytes)) {
+        bytes[0] = answer_done;
+        length = answer_size;
+    } else {
+        bytes[0] = answer_failed;
+    }
+}

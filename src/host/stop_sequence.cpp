@@ -1,3 +1,43 @@
+// StopMedia: take down whatever the library reports running, in the reverse order of the start,
+// then release the library. A failing step is logged and the next one is taken all the same.
+
+#include "library_call_log.h"
 #include "module_state.h"
 
-void stop_media(ModuleState&) {}
+namespace {
+
+struct ClosingStep {
+    bool (*running)(const NlApi& api);
+    NlStatus (*close)(const NlApi& api);
+    const char* function;
+};
+
+constexpr ClosingStep closing_steps[] = {
+    {nl_is_backtask_launched, nl_backtask_stop, "NLBacktaskStop"},
+    {nl_is_drv_opened, nl_drv_close, "NLDrvClose"},
+    {nl_is_config_loaded, nl_config_unload, "NLConfigUnload"},
+};
+
+void report(Logger& log, const char* function, NlStatus status) {
+    if (status == nl_ok)
+        log_call_ok(log, function);
+    else
+        log_call_failed(log, function, status) << std::endl;
+}
+
+}  // namespace
+
+void stop_media(ModuleState& state) {
+    Logger& log = state.log();
+    LogScope scope(log, "StopMedia");
+    // The queries and closing calls exist only while the library is loaded.
+    if (state.api.loaded()) {
+        for (const ClosingStep& step : closing_steps)
+            if (step.running(state.api))
+                report(log, step.function, step.close(state.api));
+    }
+    if (state.library_started)
+        report(log, "NLStop", NLStop(state.api, state.host_instance));
+    else
+        log << "Nothing to do" << std::endl;  // at the level of the last line, whoever wrote it
+}

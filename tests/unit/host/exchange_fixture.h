@@ -1,0 +1,69 @@
+#pragma once
+// A module state with a capturing logger and the fake library, and the host's side of a request.
+
+#include "capturing_logger.h"
+#include "fake_library.h"
+#include "module_state.h"
+#include "write_retry_pause.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+struct Answer {
+    std::array<unsigned char, answer_size> bytes{};
+    int length = -1;
+};
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    CapturingLogger log;
+    ModuleState state;
+    static std::vector<unsigned> pauses;
+
+    void SetUp() override {
+        state.logger = &log;
+        install_fake_library(state.api);
+        pauses.clear();
+        write_retry_pause = [](unsigned milliseconds) { pauses.push_back(milliseconds); };
+    }
+    void TearDown() override { write_retry_pause = platform_pause; }
+
+    void add_gate(std::uint32_t id, const GateEntry& entry) { state.gate_table.insert_if_absent(id, entry); }
+
+    static std::array<unsigned char, request_size> request(unsigned char command, std::uint32_t id,
+                                                           unsigned char second_half = 0) {
+        std::array<unsigned char, request_size> bytes{};
+        bytes[0] = command;
+        bytes[1] = second_half;
+        for (int i = 0; i < 4; ++i)
+            bytes[2 + i] = static_cast<unsigned char>(id >> (8 * i));
+        return bytes;
+    }
+
+    int write(const std::array<unsigned char, request_size>& bytes) {
+        int length = -1;
+        write_media(state, reinterpret_cast<const char*>(bytes.data()), request_size, length);
+        return length;
+    }
+
+    Answer read() {
+        Answer answer;
+        answer.bytes.fill(0xee);
+        read_media(state, reinterpret_cast<char*>(answer.bytes.data()), answer_size, answer.length);
+        return answer;
+    }
+
+    // The lines written from the first one under the given scope on.
+    std::vector<LoggedLine> lines_of(const std::string& scope) const {
+        std::vector<LoggedLine> result;
+        for (const LoggedLine& line : log.lines)
+            if (line.scope == scope)
+                result.push_back(line);
+        return result;
+    }
+
+private:
+    static const RetryPause platform_pause;
+};
