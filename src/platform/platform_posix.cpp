@@ -28,4 +28,6 @@ void sleep_ms(unsigned milliseconds) {
     }
 }
 
+bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 }  // namespace platform

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <io.h>
+
+#include <cstdio>
+
 namespace platform {
 
 LibraryHandle load_library(const char* file_name) { return LoadLibraryA(file_name); }
@@ -23,5 +27,7 @@ std::uint32_t executable_handle() {
 }
 
 void sleep_ms(unsigned milliseconds) { Sleep(milliseconds); }
+
+bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 
 }  // namespace platform

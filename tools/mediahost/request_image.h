@@ -1,0 +1,27 @@
+#pragma once
+// The host's side of the exchange: a request as the module expects it, and the item of a gate
+// placed where the gate's configuration says it lies.
+
+#include "gate_table.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+using RequestBytes = std::array<unsigned char, 231>;
+
+constexpr std::size_t request_data_at = 6;
+
+RequestBytes read_request(std::uint32_t id);
+
+// A write request for the gate with its item set from value: a bit field's value shifted into
+// place (its bit offset counts from the most significant bit), a half as a 16-bit number most
+// significant byte first, a byte range from hex digits. False, with the reason, on a bad value.
+bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& value, bool second_half,
+                   RequestBytes& request, std::string& error);
+
+// A whole request from hex digits (blanks allowed between bytes), padded with zeros.
+bool raw_request(const std::string& hex, RequestBytes& request, std::string& error);
+
+// The data type in words: "bit field", "halves" or "bytes".
+const char* data_type_name(std::int32_t data_type);
