@@ -13,7 +13,8 @@ const char* const command_summary =
     "                                  a half as a number up to 65535 (most significant byte first),\n"
     "                                  a byte range as hex digits, two per byte\n"
     "  raw HEX                         a whole 231-byte request in hex, shorter padded with zeros\n"
-    "  read, write and raw also take --request-size N and --answer-size N: the buffer sizes that\n"
+    "  answer                          ReadMedia alone: carries out the request the module holds\n"
+    "  read, write, raw and answer also take --request-size N and --answer-size N: the buffer sizes that\n"
     "  the host hands the module (0: no buffer at all)\n"
     "commands are separated by ';', by a new line, or simply begin at the next command name\n";
 
@@ -22,7 +23,7 @@ namespace {
 const std::map<std::string, CommandKind> command_names = {
     {"open", CommandKind::open},   {"close", CommandKind::close}, {"start", CommandKind::start},
     {"stop", CommandKind::stop},   {"read", CommandKind::read},   {"write", CommandKind::write},
-    {"raw", CommandKind::raw},
+    {"raw", CommandKind::raw},     {"answer", CommandKind::answer},
 };
 
 }  // namespace
@@ -58,7 +59,7 @@ bool parse_command(const std::vector<std::string>& words, HostCommand& command, 
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         const bool exchanges = command.kind == CommandKind::read || command.kind == CommandKind::write ||
-                               command.kind == CommandKind::raw;
+                               command.kind == CommandKind::raw || command.kind == CommandKind::answer;
         if (word == "--second-half" && command.kind == CommandKind::write) {
             command.second_half = true;
         } else if (exchanges && (word == "--request-size" || word == "--answer-size")) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CommandKind { open, close, start, stop, read, write, raw };
+enum class CommandKind { open, close, start, stop, read, write, raw, answer };
 
 struct HostCommand {
     CommandKind kind = CommandKind::open;

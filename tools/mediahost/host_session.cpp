@@ -78,11 +78,13 @@ void HostSession::print_value(std::uint32_t id, const unsigned char* value) {
 bool HostSession::exchange(const HostCommand& command, const unsigned char* request) {
     // The buffers are exactly as large as the host says, so that a module reading or writing
     // past them is caught by the memory checkers.
-    std::vector<char> request_buffer(request, request + 231);
-    request_buffer.resize(static_cast<std::size_t>(command.request_size));
     long unused = 0;
-    int written = -1;
-    media_.write(unused, command.request_size ? request_buffer.data() : nullptr, command.request_size, written);
+    int written = 231;
+    if (request) {
+        std::vector<char> request_buffer(request, request + 231);
+        request_buffer.resize(static_cast<std::size_t>(command.request_size));
+        media_.write(unused, command.request_size ? request_buffer.data() : nullptr, command.request_size, written);
+    }
 
     std::vector<char> answer(static_cast<std::size_t>(command.answer_size));
     int length = -1;
@@ -93,7 +95,7 @@ bool HostSession::exchange(const HostCommand& command, const unsigned char* requ
     if (written != 231)
         out_ << " (request refused, length " << written << ")";
     out_ << '\n';
-    if (status == 1 && length == 226 && request[0] != 0)
+    if (status == 1 && length == 226 && request && request[0] != 0)
         print_value(request[2] | request[3] << 8 | request[4] << 16 | std::uint32_t(request[5]) << 24,
                     reinterpret_cast<const unsigned char*>(answer.data() + 1));
     return status == 1 && length == 226;
@@ -126,6 +128,7 @@ bool HostSession::run(const HostCommand& command) {
         }
         return exchange(command, request.data());
     }
+    case CommandKind::answer: return exchange(command, nullptr);
     case CommandKind::raw: {
         RequestBytes request;
         std::string error;

@@ -21,6 +21,7 @@ public:
     bool run(const HostCommand& command);
 
 private:
+    // WriteMedia with the request (none: ReadMedia alone), then ReadMedia; prints the answer.
     bool exchange(const HostCommand& command, const unsigned char* request);
     void print_value(std::uint32_t id, const unsigned char* value);
 

@@ -1,0 +1,135 @@
+#include "host_command.h"
+#include "request_image.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<HostCommand> parsed(const std::string& line, std::string* error = nullptr) {
+    std::vector<HostCommand> commands;
+    std::string why;
+    const bool good = parse_commands(split_words(line), commands, why);
+    if (error)
+        *error = good ? "" : why;
+    return commands;
+}
+
+TEST(MediahostCommands, BeginAtACommandNameOrAfterASemicolon) {
+    const char* const lines[] = {"start read 7 write 7 5 --second-half stop", "start; read 7;write 7 5 --second-half ; stop",
+                                 "  start\tread 7 write 7 5 --second-half stop # and a comment"};
+    for (const char* line : lines) {
+        const std::vector<HostCommand> commands = parsed(line);
+        ASSERT_EQ(commands.size(), 4u) << line;
+        EXPECT_EQ(commands[0].kind, CommandKind::start);
+        EXPECT_EQ(commands[1].kind, CommandKind::read);
+        EXPECT_EQ(commands[1].id, 7u);
+        EXPECT_EQ(commands[2].kind, CommandKind::write);
+        EXPECT_EQ(commands[2].value, "5");
+        EXPECT_TRUE(commands[2].second_half);
+        EXPECT_EQ(commands[2].text, "write 7 5 --second-half");
+        EXPECT_EQ(commands[3].kind, CommandKind::stop);
+    }
+}
+
+TEST(MediahostCommands, TakeIdsInDecimalOrHexAndBufferSizes) {
+    const std::vector<HostCommand> commands =
+        parsed("read 4294967295 read 0x10 raw 0102 --request-size 0 --answer-size 1");
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].id, 4294967295u);
+    EXPECT_EQ(commands[1].id, 16u);
+    EXPECT_EQ(commands[2].value, "0102");
+    EXPECT_EQ(commands[2].request_size, 0);
+    EXPECT_EQ(commands[2].answer_size, 1);
+}
+
+TEST(MediahostCommands, RefuseBadOnesWithTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hello", "unknown command 'hello'"},
+        {"read", "bad command 'read': needs 1 argument(s)"},
+        {"read 4294967296", "bad command 'read 4294967296': the gate id must be a number from 0 to 4294967295, not 4294967296"},
+        {"read -1", "bad command 'read -1': the gate id must be a number from 0 to 4294967295, not -1"},
+        {"read 7x", "bad command 'read 7x': the gate id must be a number from 0 to 4294967295, not 7x"},
+        {"start 7", "bad command 'start 7': takes no argument"},
+        {"write 7", "bad command 'write 7': needs 2 argument(s)"},
+        {"read 7 --second-half", "bad command 'read 7 --second-half': unknown option --second-half"},
+        {"raw 00 --answer-size", "bad command 'raw 00 --answer-size': --answer-size needs a size from 0 to 1048576"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        parsed(c.first, &error);
+        EXPECT_EQ(error, c.second) << c.first;
+    }
+}
+
+GateEntry gate(std::int32_t data_type, std::uint32_t offset, std::uint32_t length, std::uint32_t bit_offset,
+               std::uint32_t bit_count) {
+    GateEntry entry;
+    entry.name = "g";
+    entry.data_type = data_type;
+    entry.offset = offset;
+    entry.length = length;
+    entry.bit_offset = bit_offset;
+    entry.bit_count = bit_count;
+    return entry;
+}
+
+struct PlacementCase {
+    GateEntry gate;
+    const char* value;
+    bool second_half;
+    std::vector<std::pair<std::size_t, unsigned char>> data;  // nonzero bytes of the request's data
+};
+
+TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
+    const PlacementCase cases[] = {
+        {gate(11, 4, 0, 2, 3), "5", false, {{4, 0x28}}},      // 101 into bits 2..4 from the top
+        {gate(11, 0, 0, 0, 1), "1", false, {{0, 0x80}}},      // the top bit
+        {gate(11, 224, 0, 7, 1), "1", false, {{224, 0x01}}},  // the bottom bit of the last byte
+        {gate(11, 3, 0, 0, 8), "0xa5", false, {{3, 0xa5}}},
+        {gate(13, 10, 0, 0, 0), "0x1234", false, {{10, 0x12}, {11, 0x34}}},
+        {gate(13, 10, 0, 0, 0), "258", true, {{12, 0x01}, {13, 0x02}}},
+        {gate(0, 220, 5, 0, 0), "0102030405", false, {{220, 1}, {221, 2}, {222, 3}, {223, 4}, {224, 5}}},
+        {gate(0, 0, 0, 0, 0), "", false, {}},
+        // Outside the value: sent without the item, for the module to refuse.
+        {gate(0, 224, 2, 0, 0), "ffff", false, {}},
+    };
+    for (const PlacementCase& c : cases) {
+        RequestBytes request;
+        std::string error;
+        ASSERT_TRUE(write_request(7, c.gate, c.value, c.second_half, request, error)) << c.value << ": " << error;
+        RequestBytes expected{};
+        expected[1] = c.second_half ? 1 : 0;
+        expected[2] = 7;
+        for (const auto& d : c.data)
+            expected[request_data_at + d.first] = d.second;
+        EXPECT_EQ(request, expected) << c.value;
+    }
+}
+
+TEST(MediahostRequests, RefuseAValueThatDoesNotSuitTheGate) {
+    const std::pair<GateEntry, const char*> cases[] = {
+        {gate(11, 0, 0, 2, 3), "8"},    {gate(11, 0, 0, 2, 3), "-1"},  {gate(13, 0, 0, 0, 0), "65536"},
+        {gate(0, 0, 2, 0, 0), "01"},    {gate(0, 0, 2, 0, 0), "010203"}, {gate(0, 0, 1, 0, 0), "zz"},
+        {gate(0, 0, 1, 0, 0), "1"},
+    };
+    for (const auto& c : cases) {
+        RequestBytes request;
+        std::string error;
+        EXPECT_FALSE(write_request(7, c.first, c.second, false, request, error)) << c.second;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(MediahostRequests, RawRequestIsPaddedWithZeros) {
+    RequestBytes request;
+    std::string error;
+    ASSERT_TRUE(raw_request("00010700", request, error));
+    RequestBytes expected{};
+    expected[1] = 1;
+    expected[2] = 7;
+    EXPECT_EQ(request, expected);
+    EXPECT_FALSE(raw_request(std::string(464, '0'), request, error));
+    EXPECT_FALSE(raw_request("0", request, error));
+}
+
+}  // namespace
