@@ -80,6 +80,13 @@ void FileLogger::pop_scope() {
         scopes.pop_back();
 }
 
+template <class Item>
+Logger& FileLogger::write(const Item& item) {
+    if (let_through())
+        out << item;
+    return *this;
+}
+
 Logger& FileLogger::operator<<(IntManipulator manipulator) {
     if (let_through())
         manipulator.apply(out, manipulator.argument);
@@ -98,38 +105,18 @@ Logger& FileLogger::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
 
 Logger& FileLogger::operator<<(const std::string& text) {
     // Up to the first NUL, as a zero-terminated string would be.
-    return *this << text.c_str();
+    return write(text.c_str());
 }
 
-Logger& FileLogger::operator<<(const char* text) {
-    if (let_through())
-        out << text;
-    return *this;
-}
+Logger& FileLogger::operator<<(const char* text) { return write(text); }
 
-Logger& FileLogger::operator<<(char c) {
-    if (let_through())
-        out << c;
-    return *this;
-}
+Logger& FileLogger::operator<<(char c) { return write(c); }
 
-Logger& FileLogger::operator<<(unsigned int value) {
-    if (let_through())
-        out << value;
-    return *this;
-}
+Logger& FileLogger::operator<<(unsigned int value) { return write(value); }
 
-Logger& FileLogger::operator<<(int value) {
-    if (let_through())
-        out << value;
-    return *this;
-}
+Logger& FileLogger::operator<<(int value) { return write(value); }
 
-Logger& FileLogger::operator<<(double value) {
-    if (let_through())
-        out << value;
-    return *this;
-}
+Logger& FileLogger::operator<<(double value) { return write(value); }
 
 Logger& FileLogger::set_level(int level) {
     line_level = level;

@@ -39,6 +39,9 @@ private:
     // The write gate; when it lets the item through and the item begins a line, writes the prefix.
     bool let_through();
     const std::string& top_scope() const;
+    // One item through the gate, formatted by the stream.
+    template <class Item>
+    Logger& write(const Item& item);
 
     LogFileBuffer file;
     std::ostream out;

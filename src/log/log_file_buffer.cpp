@@ -6,6 +6,8 @@ namespace {
 
 // A line longer than this goes out in parts rather than holding ever more memory.
 constexpr std::size_t pending_limit = 64 * 1024;
+// Room for any waiting text up to the limit and one more item, so that a flush is one write.
+constexpr std::size_t file_buffer_size = 2 * pending_limit;
 
 }  // namespace
 
@@ -15,8 +17,7 @@ bool LogFileBuffer::open(const std::string& file_name) {
     file_ = std::fopen(file_name.c_str(), "wb");
     if (!file_)
         return false;
-    // Each flush is then exactly one write to the system.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size);
     written_ = 0;
     pending_.clear();
     failed_ = false;
@@ -73,7 +74,7 @@ int LogFileBuffer::sync() {
         return -1;
     if (pending_.empty())
         return 0;
-    failed_ = std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size();
+    failed_ = std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0;
     written_ += pending_.size();
     pending_.clear();
     return failed_ ? -1 : 0;
