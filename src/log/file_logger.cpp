@@ -1,5 +1,6 @@
 #include "file_logger.h"
 
+#include "log_format.h"
 #include "log_settings.h"
 #include "time_text.h"
 
@@ -12,15 +13,6 @@ namespace {
 LogSettings load_settings() {
     std::ifstream settings("_logger", std::ios::binary);
     return settings.is_open() ? read_log_settings(settings) : silent_log_settings;
-}
-
-const char* level_word(int level) {
-    switch (level) {
-    case level_info: return "info:    ";
-    case level_warning: return "warning: ";
-    case level_error: return "error:   ";
-    default: return "default: ";
-    }
 }
 
 const std::string no_scope;
@@ -37,14 +29,14 @@ FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf)
     if (!enabled)
         return;
     if (file.open(file_name))
-        out << "created: " << current_time_text() << '\n';
+        out << log_opening_prefix << current_time_text() << '\n';
     else
         out.setstate(std::ios_base::badbit);
 }
 
 FileLogger::~FileLogger() {
     if (enabled)
-        out << "closed: " << current_time_text() << '\n';
+        out << log_closing_prefix << current_time_text() << '\n';
     file.close();
 }
 
@@ -56,7 +48,7 @@ bool FileLogger::let_through() {
     if (line_level < threshold || !enabled || out.fail() || file.position() >= cap_bytes)
         return false;
     if (at_line_start) {
-        out << level_word(line_level) << top_scope() << ": ";
+        out << log_level_word(line_level) << top_scope() << log_scope_separator;
         at_line_start = false;
     }
     return true;
