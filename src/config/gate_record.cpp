@@ -31,13 +31,25 @@ bool at_number(const char*& cursor, const char* end) {
     return p != end;
 }
 
-// An optional sign and decimal digits whose magnitude is within the limit for the sign; the
-// value as it is stored, a minus negating modulo 2^32. On success `cursor` moves past the
-// number; otherwise it is left at the number's first character.
-Scan scan_integer(const char*& cursor, const char* end, std::uint32_t positive_limit,
-                  std::uint32_t negative_limit, std::uint32_t& bits) {
-    if (!at_number(cursor, end)) return Scan::line_ends;
+// An optional sign and decimal digits: the value as it is stored, a minus negating modulo 2^32.
+// The magnitude may not exceed 32 bits, and for a signed column not the range of an int32. On
+// success `cursor` moves past the number; otherwise it is left at the number's first character.
+Scan scan_integer(const char*& cursor, const char* end, bool is_signed, std::uint32_t& bits) {
     const char* p = cursor;
+    // The common case first: up to nine plain digits, which fit every column.
+    unsigned digit = 0;
+    if (p != end && (digit = unsigned(*p) - '0') <= 9) {
+        std::uint32_t value = digit;
+        const char* last = end - p > 9 ? p + 9 : end;
+        for (++p; p != last && (digit = unsigned(*p) - '0') <= 9; ++p) value = value * 10 + digit;
+        if (p == end || unsigned(*p) - '0' > 9) {
+            bits = value;
+            cursor = p;
+            return Scan::ok;
+        }
+    }
+    if (!at_number(cursor, end)) return Scan::line_ends;
+    p = cursor;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     if (p == end || !is_digit(*p)) return Scan::bad;
@@ -45,27 +57,28 @@ Scan scan_integer(const char*& cursor, const char* end, std::uint32_t positive_l
     const char* significant = p;
     std::uint64_t value = 0;
     for (; p != end && is_digit(*p); ++p) value = value * 10 + std::uint64_t(*p - '0');
+    const std::uint32_t limit = !is_signed ? UINT32_MAX : negative ? 0x80000000u : INT32_MAX;
     // Ten digits cannot overflow the 64-bit sum; more are out of range whatever they are.
-    if (p - significant > 10 || value > (negative ? negative_limit : positive_limit)) return Scan::out_of_range;
+    if (p - significant > 10 || value > limit) return Scan::out_of_range;
     bits = negative ? 0u - std::uint32_t(value) : std::uint32_t(value);
     cursor = p;
     return Scan::ok;
 }
 
-Scan scan_unsigned(const char*& cursor, const char* end, std::uint32_t& out) {
-    return scan_integer(cursor, end, UINT32_MAX, UINT32_MAX, out);
-}
-
-Scan scan_signed(const char*& cursor, const char* end, std::int32_t& out) {
-    std::uint32_t bits = 0;
-    const Scan scan = scan_integer(cursor, end, INT32_MAX, 0x80000000u, bits);
-    if (scan == Scan::ok) out = static_cast<std::int32_t>(bits);
-    return scan;
-}
-
 // Digits with an optional point and fraction (at least one digit in all), an optional exponent.
 // A value too large for a float is out of range; one too small for it reads as zero.
 Scan scan_real(const char*& cursor, const char* end, float& out) {
+    // The common case first: a plain whole number of up to seven digits is exact in a float.
+    const char* plain = cursor;
+    const char* last = end - plain > 7 ? plain + 7 : end;
+    std::uint32_t whole = 0;
+    for (unsigned digit = 0; plain != last && (digit = unsigned(*plain) - '0') <= 9; ++plain)
+        whole = whole * 10 + digit;
+    if (plain != cursor && (plain == end || (*plain == ','))) {
+        out = float(whole);
+        cursor = plain;
+        return Scan::ok;
+    }
     if (!at_number(cursor, end)) return Scan::line_ends;
     const char* start = cursor;
     const char* p = start;
@@ -80,24 +93,14 @@ Scan scan_real(const char*& cursor, const char* end, float& out) {
         if (*p != '0') seen_significant = true;
         if (seen_significant) ++magnitude;
     }
-    const bool has_point = p != end && *p == '.';
-    if (has_point) {
+    if (p != end && *p == '.') {
         for (++p; p != end && is_digit(*p); ++p, ++digit_count) {
             if (*p != '0') seen_significant = true;
             if (!seen_significant) --magnitude;
         }
     }
     if (digit_count == 0) return Scan::bad;
-    const bool has_exponent = p != end && (*p == 'e' || *p == 'E');
-    if (!has_exponent && !has_point && digit_count <= 7) {
-        // A plain integer below 2^24 is exact in a float: nothing to round.
-        std::int32_t value = 0;
-        for (const char* d = digits; d != p; ++d) value = value * 10 + (*d - '0');
-        out = negative ? -float(value) : float(value);
-        cursor = p;
-        return Scan::ok;
-    }
-    if (has_exponent) {
+    if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         const bool exponent_negative = p != end && *p == '-';
         if (p != end && (*p == '-' || *p == '+')) ++p;
@@ -119,21 +122,8 @@ Scan scan_real(const char*& cursor, const char* end, float& out) {
     return Scan::ok;
 }
 
-Scan scan_column(int column, const char*& cursor, const char* end, GateEntry& e) {
-    switch (column) {
-    case 3: return scan_signed(cursor, end, e.data_type);
-    case 4: return scan_unsigned(cursor, end, e.offset);
-    case 5: return scan_unsigned(cursor, end, e.length);
-    case 6: return scan_unsigned(cursor, end, e.bit_offset);
-    case 7: return scan_unsigned(cursor, end, e.bit_count);
-    case 8: return scan_unsigned(cursor, end, e.aux_unsigned);
-    case 9: return scan_real(cursor, end, e.aux_real1);
-    case 10: return scan_real(cursor, end, e.aux_real2);
-    case 11: return scan_signed(cursor, end, e.aux_int1);
-    case 12: return scan_signed(cursor, end, e.aux_int2);
-    default: return scan_signed(cursor, end, e.aux_int3);
-    }
-}
+bool is_real_column(int column) { return column == 9 || column == 10; }
+bool is_signed_column(int column) { return column == 3 || column >= 11; }
 
 // What is wrong where a comma should follow a number, at `p`.
 RecordFault comma_fault(const char* p, const char* end) {
@@ -166,41 +156,57 @@ bool parse_gate_record(std::string_view line, GateRecord& record) {
     if (const void* nul = std::memchr(begin, '\0', line.size())) end = static_cast<const char*>(nul);
     const char* p = begin;
     const auto fail = [&](RecordFault fault, int column) {
+        record.entry.name.clear();
+        record.name_truncated = false;
         record.fault = fault;
         record.column = column;
         record.position = static_cast<std::size_t>(p - begin);
         return false;
     };
-    const auto after_number = [&](int column) {
+
+    // One pass over the columns keeps each scanner at a single call site.
+    std::uint32_t integers[gate_record_columns] = {};
+    float reals[2] = {};
+    for (int column = column_id; column <= gate_record_columns; ++column) {
+        if (column == column_name) {
+            // Everything up to the next comma, verbatim, cut to gate_name_max characters.
+            const char* name = p;
+            const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
+            p = comma ? static_cast<const char*>(comma) : end;
+            if (p == name) return fail(RecordFault::empty_name, column_name);
+            const std::size_t length = static_cast<std::size_t>(p - name);
+            record.name_truncated = length > gate_name_max;
+            record.entry.name.assign(name, record.name_truncated ? gate_name_max : length);
+            if (p == end) return fail(RecordFault::too_few_columns, column_name + 1);
+            ++p;
+            continue;
+        }
+        const Scan scan = is_real_column(column) ? scan_real(p, end, reals[column - 9])
+                                                 : scan_integer(p, end, is_signed_column(column), integers[column - 1]);
+        if (scan != Scan::ok) return fail(fault_of(scan), column);
+        // The rest of the line after the last column is not read.
+        if (column == gate_record_columns) break;
         if (p != end && *p == ',') {
             ++p;
-            return true;
+            continue;
         }
         const RecordFault fault = comma_fault(p, end);
         return fail(fault, fault == RecordFault::too_few_columns ? column + 1 : column);
-    };
-
-    const Scan id = scan_unsigned(p, end, record.id);
-    if (id != Scan::ok) return fail(fault_of(id), column_id);
-    if (!after_number(column_id)) return false;
-
-    // The name: everything up to the next comma, verbatim, cut to gate_name_max characters.
-    const char* name = p;
-    while (p != end && *p != ',') ++p;
-    if (p == name) return fail(RecordFault::empty_name, column_name);
-    const std::size_t name_length = static_cast<std::size_t>(p - name);
-    record.name_truncated = name_length > gate_name_max;
-    record.entry.name.assign(name, record.name_truncated ? gate_name_max : name_length);
-    if (p == end) return fail(RecordFault::too_few_columns, column_name + 1);
-    ++p;
-
-    for (int column = first_number_column; column <= gate_record_columns; ++column) {
-        const Scan scan = scan_column(column, p, end, record.entry);
-        if (scan != Scan::ok) return fail(fault_of(scan), column);
-        // The rest of the line after the last column is not read.
-        if (column < gate_record_columns && !after_number(column)) return false;
     }
-    record.entry.valid = 1;
+    record.id = integers[0];
+    GateEntry& e = record.entry;
+    e.data_type = static_cast<std::int32_t>(integers[2]);
+    e.offset = integers[3];
+    e.length = integers[4];
+    e.bit_offset = integers[5];
+    e.bit_count = integers[6];
+    e.aux_unsigned = integers[7];
+    e.aux_real1 = reals[0];
+    e.aux_real2 = reals[1];
+    e.aux_int1 = static_cast<std::int32_t>(integers[10]);
+    e.aux_int2 = static_cast<std::int32_t>(integers[11]);
+    e.aux_int3 = static_cast<std::int32_t>(integers[12]);
+    e.valid = 1;
     record.ok = true;
     return true;
 }

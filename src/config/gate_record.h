@@ -37,8 +37,8 @@ struct GateRecord {
     std::size_t position = 0;     // index in the line of the character at fault
 };
 
-// Parses one line (without its line end). On a fault, `ok` is false and fault, column and position
-// say why; id and entry then hold whatever was read before it.
+// Parses one line (without its line end). On a fault, `ok` is false, fault, column and position
+// say why, and id and entry are left empty.
 GateRecord parse_gate_record(std::string_view line);
 
 // The same, reusing the storage of `record` (the loader's hot path). Returns record.ok.

@@ -157,8 +157,10 @@ TEST(GateRecordReuse, NothingOfTheLastLineSurvives) {
     GateRecord r;
     ASSERT_TRUE(parse_gate_record(record_with_name(std::string(300, 'n')), r));
     ASSERT_FALSE(parse_gate_record("5,a,9,1 ,1,1,1,1,1,1,1,1,1", r));
-    EXPECT_EQ(r.entry.data_type, 9);
-    EXPECT_EQ(r.entry.offset, 1u);
+    EXPECT_EQ(r.id, 0u);
+    EXPECT_EQ(r.entry.name, "");
+    EXPECT_EQ(r.entry.data_type, 0);
+    EXPECT_EQ(r.entry.offset, 0u);
     EXPECT_EQ(r.entry.length, 0u);
     EXPECT_EQ(r.entry.aux_int3, 0);
     EXPECT_FALSE(r.name_truncated);
