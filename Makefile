@@ -9,13 +9,13 @@ all: build
 deps:
 	@scripts/install-deps
 
-build-%: deps
+$(addprefix build-,$(PRESETS)): build-%: deps
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $* -j $(JOBS)
 
 build: $(addprefix build-,$(PRESETS))
 
-test-%: build-%
+$(addprefix test-,$(PRESETS)): test-%: build-%
 	cd build/$* && ctest --output-on-failure -j $(JOBS)
 
 # Every suite runs; the result is red when any one of them failed.
