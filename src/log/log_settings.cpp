@@ -74,11 +74,12 @@ std::uint64_t log_cap_bytes(int max_size) {
 
 LogSettings read_log_settings(std::istream& file) {
     LogSettings settings{};
+    // Each lookup starts afresh, so a read error shows after the lookup that met it.
     get_int_setting(file, "level", settings.threshold, 2);
-    const bool level_read = !file.bad();
+    bool readable = !file.bad();
     get_int_setting(file, "max_size", settings.max_size, 1);
-    const bool max_size_read = !file.bad();
+    readable = readable && !file.bad();
     get_bool_setting(file, "enabled", settings.enabled, true);
-    const bool enabled_read = !file.bad();
-    return level_read && max_size_read && enabled_read ? settings : silent_log_settings;
+    readable = readable && !file.bad();
+    return readable ? settings : silent_log_settings;
 }
