@@ -4,11 +4,14 @@
 #include "../fieldbus/nl_api.h"
 #include "../log/logger.h"
 
+// Each text is handed over as one item, "NLDrvOpen: failed(" say, so that the size cap, which is
+// checked before every item, cuts these lines where it always has.
+
 // Begins the failure line; the caller may add to it and ends it.
-inline Logger& log_call_failed(Logger& log, const char* function, NlStatus status) {
-    return log.set_level(level_error) << function << ": failed(" << static_cast<unsigned>(status) << ')';
+inline Logger& log_call_failed(Logger& log, const char* failed_text, NlStatus status) {
+    return log.set_level(level_error) << failed_text << static_cast<unsigned>(status) << ')';
 }
 
-inline void log_call_ok(Logger& log, const char* function) {
-    log.set_level(level_info) << function << ": ok" << std::endl;
+inline void log_call_ok(Logger& log, const char* ok_text) {
+    log.set_level(level_info) << ok_text << std::endl;
 }

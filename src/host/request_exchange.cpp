@@ -44,14 +44,14 @@ ReadOutcome read_gate(ModuleState& state, const GateEntry& gate, std::uint32_t i
         return ReadOutcome::plain;
     }
     if (read != nl_read_try_on_net) {
-        log_call_failed(log, "NLGateRead", read) << " reading id " << id << std::endl;
+        log_call_failed(log, "NLGateRead: failed(", read) << " reading id " << id << std::endl;
         return ReadOutcome::failed;
     }
     log.set_level(level_info) << "NLGateRead: failed reading id " << id << " , trying NLGateReadOnNet..."
                               << std::endl;
     const NlStatus on_net = nl_gate_read_on_net(state.api, gate.name.c_str(), target);
     if (on_net != nl_ok) {
-        log_call_failed(log, "NLGateReadOnNet", on_net) << " reading id " << id << std::endl;
+        log_call_failed(log, "NLGateReadOnNet: failed(", on_net) << " reading id " << id << std::endl;
         return ReadOutcome::failed;
     }
     log.set_level(level_info) << "NLGateReadOnNet: ok reading id " << id << std::endl;
@@ -81,11 +81,11 @@ bool write_gate(ModuleState& state, const GateEntry& gate, std::uint32_t id, uns
         }
         if (written != nl_write_busy)
             break;
-        log_call_failed(log, "NLGateWrite", written) << " writing id " << id << std::endl;
+        log_call_failed(log, "NLGateWrite: failed(", written) << " writing id " << id << std::endl;
         log << left << " retries left" << std::endl;
         write_retry_pause(50 + static_cast<unsigned>(std::rand() % 100));
     }
-    log_call_failed(log, "NLGateWrite", written) << " writing id " << id << std::endl;
+    log_call_failed(log, "NLGateWrite: failed(", written) << " writing id " << id << std::endl;
     return false;
 }
 

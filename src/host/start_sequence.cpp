@@ -38,7 +38,7 @@ bool mark_gates(ModuleState& state) {
     for (const auto& gate : state.gate_table) {
         const NlStatus status = nl_gate_mark(state.api, gate.second.name.c_str(), state.host_instance);
         if (status != nl_ok) {
-            log_call_failed(log, "NLGateMark", status) << std::endl;
+            log_call_failed(log, "NLGateMark: failed(", status) << std::endl;
             return false;
         }
         log.set_level(level_info) << "NLGateMark: marked " << gate.second.name << std::endl;
@@ -57,10 +57,10 @@ bool bring_up(ModuleState& state) {
     log.set_level(level_info) << "NLStartSimple: starting..." << std::endl;
     const NlStatus started = NLStartSimple(state.api);
     if (started != nl_ok) {
-        log_call_failed(log, "NLStartSimple", started) << std::endl;
+        log_call_failed(log, "NLStartSimple: failed(", started) << std::endl;
         return false;
     }
-    log_call_ok(log, "NLStartSimple");
+    log_call_ok(log, "NLStartSimple: ok");
     state.library_started = true;
 
     std::string fieldbus_config_name;
@@ -69,7 +69,7 @@ bool bring_up(ModuleState& state) {
 
     const NlStatus loaded = nl_config_load(state.api, fieldbus_config_name.c_str());
     if (loaded != nl_ok) {
-        log_call_failed(log, "NLConfigLoad", loaded) << " on file " << fieldbus_config_name << std::endl;
+        log_call_failed(log, "NLConfigLoad: failed(", loaded) << " on file " << fieldbus_config_name << std::endl;
         return false;
     }
     log.set_level(level_info) << "NLConfigLoad: loaded " << fieldbus_config_name << std::endl;
@@ -81,14 +81,14 @@ bool bring_up(ModuleState& state) {
 
     const NlStatus opened = nl_drv_open(state.api);
     if (opened != nl_ok) {
-        log_call_failed(log, "NLDrvOpen", opened) << std::endl;
+        log_call_failed(log, "NLDrvOpen: failed(", opened) << std::endl;
         return false;
     }
     log.set_level(level_info) << "NLDrvOpen: ok " << std::endl;
 
     const NlStatus launched = nl_backtask_launch(state.api);
     if (launched != nl_ok) {
-        log_call_failed(log, "NLBacktaskLaunch", launched) << std::endl;
+        log_call_failed(log, "NLBacktaskLaunch: failed(", launched) << std::endl;
         return false;
     }
     log.set_level(level_info) << "NLBacktaskLaunch: ok " << std::endl;
