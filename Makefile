@@ -32,5 +32,9 @@ demo: build-win32
 demo-native: build-native
 	@scripts/demo build/native
 
+# The release package for integrators: dist/media-module-VERSION-win32.zip, byte-identical for one commit.
+dist: deps
+	@scripts/dist
+
 clean:
 	rm -rf build dist
