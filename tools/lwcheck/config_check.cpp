@@ -147,12 +147,12 @@ private:
         ++record_lines_;
         if (std::all_of(line.begin(), line.end(), is_space)) {
             add(number, 1, Severity::error, "blank line; expected a gate record");
-            refused_ = true;
+            load_stopped_ = true;
             return;
         }
         if (!parse_gate_record(line, record_)) {
             add(number, record_.position + 1, Severity::error, fault_message(line, record_));
-            refused_ = true;
+            load_stopped_ = true;
             return;
         }
         ++report_.records;
@@ -172,7 +172,7 @@ private:
             add(number, name_start + gate_name_max + 1, Severity::warning, out.str());
         }
         check_item(number, line, record_.entry);
-        if (!refused_) report_.table.insert_if_absent(record_.id, record_.entry);
+        if (!load_stopped_) report_.table.insert_if_absent(record_.id, record_.entry);
     }
 
     void check_item(std::size_t number, const std::string& line, const GateEntry& e) {
@@ -212,7 +212,7 @@ private:
     GateRecord record_;
     std::map<std::uint32_t, std::size_t> first_line_of_id_;
     std::size_t record_lines_ = 0;
-    bool refused_ = false;
+    bool load_stopped_ = false;
 };
 
 }  // namespace

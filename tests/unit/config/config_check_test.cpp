@@ -14,12 +14,6 @@ CheckReport check_text(const std::string& text) {
     return check_config(in);
 }
 
-IdNames walk(const GateTable& table) {
-    IdNames seen;
-    for (const auto& [id, entry] : table) seen.emplace_back(id, entry.name);
-    return seen;
-}
-
 class CheckerAgreesWithLoader : public testing::TestWithParam<ConfigFixture> {};
 
 TEST_P(CheckerAgreesWithLoader, VerdictAndTable) {

@@ -1,6 +1,6 @@
 #pragma once
-// Whole "lwconfig.lwc" files and what the module makes of them; the loader's tests and the
-// checker's agreement test share them.
+// Whole "lwconfig.lwc" files and what the module makes of them, with the helpers to load and
+// compare them; the table, loader and checker tests share them.
 
 #include "gate_config.h"
 #include "line_reader.h"
@@ -21,6 +21,13 @@ struct ConfigFixture {
     IdNames table;  // after loading into an empty table
     std::vector<std::string> log;
 };
+
+// Every (id, name) of a table in walk order.
+inline IdNames walk(const GateTable& table) {
+    IdNames seen;
+    for (const auto& [id, entry] : table) seen.emplace_back(id, entry.name);
+    return seen;
+}
 
 // A well-formed record of a one-byte item.
 inline std::string rec(const std::string& id, const std::string& name, const std::string& end = "\n") {

@@ -1,4 +1,4 @@
-#include "gate_table.h"
+#include "config_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +53,6 @@ TEST(ItemFitsValue, LimitsOfEachDataType) {
     }
 }
 
-std::vector<std::pair<std::uint32_t, std::string>> walk(const GateTable& table) {
-    std::vector<std::pair<std::uint32_t, std::string>> seen;
-    for (const auto& [id, entry] : table) seen.emplace_back(id, entry.name);
-    return seen;
-}
-
 TEST(GateTable, EmptyTableFindsNothing) {
     const GateTable table;
     EXPECT_TRUE(table.empty());
@@ -84,7 +78,7 @@ TEST(GateTable, WalksInUnsignedOrderWhateverTheInsertOrder) {
     for (std::uint32_t id : {5u, 4294967295u, 0u, 3u, 7u, 6u, 4294967295u, 0u}) {
         table.insert_if_absent(id, named(std::to_string(id).c_str()));
     }
-    const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+    const IdNames expected = {
         {0, "0"}, {3, "3"}, {5, "5"}, {6, "6"}, {7, "7"}, {4294967295u, "4294967295"}};
     EXPECT_EQ(walk(table), expected);
 }
@@ -108,7 +102,7 @@ TEST(GateTable, SameNameUnderTwoIdsIsTwoEntries) {
     b.offset = 4;
     table.insert_if_absent(2, b);
     table.insert_if_absent(1, a);
-    const std::vector<std::pair<std::uint32_t, std::string>> expected = {{1, "nv"}, {2, "nv"}};
+    const IdNames expected = {{1, "nv"}, {2, "nv"}};
     EXPECT_EQ(walk(table), expected);
     EXPECT_EQ(table.find(1)->offset, 0u);
     EXPECT_EQ(table.find(2)->offset, 4u);

@@ -8,12 +8,6 @@
 
 namespace {
 
-IdNames walk(const GateTable& table) {
-    IdNames seen;
-    for (const auto& [id, entry] : table) seen.emplace_back(id, entry.name);
-    return seen;
-}
-
 class LoadConfigFixture : public testing::TestWithParam<ConfigFixture> {};
 
 TEST_P(LoadConfigFixture, ResultTableAndLog) {
