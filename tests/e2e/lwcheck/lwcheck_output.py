@@ -8,6 +8,14 @@ import tempfile
 import mediatest
 
 RECORD = ",1,0,1,0,0,0,0,0,0,0,0\n"
+EXAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "examples", "config",
+                       "lwconfig.lwc")
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
 
 # (title, file content or None for no file, arguments, exit status, stdout, stderr)
 CASES = [
@@ -55,6 +63,8 @@ CASES = [
      "         9  halves: bytes 4 to 7                             0           0           0           0"
      "           0           0  nine\n"
      "lwconfig.lwc: 3 records, 3 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
+    ("the shipped example", file_bytes(EXAMPLE), ["lwconfig.lwc"], 0,
+     "lwconfig.lwc: 5 records, 5 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
     ("missing file", None, ["absent.lwc"], 2, "", "lwcheck: cannot read absent.lwc\n"),
     ("unknown option", None, ["--strict"], 2, None, None),
     ("help", None, ["--help"], 0, None, ""),
