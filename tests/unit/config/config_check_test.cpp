@@ -1,6 +1,6 @@
 #include "config_check.h"
 
-#include "capture_logger.h"
+#include "capturing_logger.h"
 #include "config_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "config_fixtures.h"
 
-#include "capture_logger.h"
+#include "capturing_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ class LoadConfigFixture : public testing::TestWithParam<ConfigFixture> {};
 TEST_P(LoadConfigFixture, ResultTableAndLog) {
     const ConfigFixture& f = GetParam();
     GateTable table;
-    CaptureLogger logger;
+    CapturingLogger logger;
     EXPECT_EQ(load_text(f.text, table, logger), f.loads);
     EXPECT_EQ(walk(table), f.table);
-    EXPECT_EQ(logger.lines, f.log);
+    EXPECT_EQ(logger.formatted(), f.log);
     EXPECT_TRUE(logger.scopes.empty()) << "the loader leaves its scope on every way out";
 }
 
@@ -47,35 +47,35 @@ TEST(LoadConfig, StoresEveryColumnOfTheRecord) {
 
 TEST(LoadConfig, ReloadAddsOnlyNewIds) {
     GateTable table;
-    CaptureLogger logger;
+    CapturingLogger logger;
     ASSERT_TRUE(load_text("fb\n" + rec("7", "old") + rec("8", "gone"), table, logger));
     ASSERT_TRUE(load_text("fb\n" + rec("7", "new") + rec("9", "added"), table, logger));
     const IdNames expected = {{7, "old"}, {8, "gone"}, {9, "added"}};
     EXPECT_EQ(walk(table), expected);
     const std::vector<std::string> log = {loaded(2), loaded(2)};
-    EXPECT_EQ(logger.lines, log);
+    EXPECT_EQ(logger.formatted(), log);
 }
 
 TEST(LoadConfig, FailedReloadKeepsWhatWasThere) {
     GateTable table;
-    CaptureLogger logger;
+    CapturingLogger logger;
     ASSERT_TRUE(load_text("fb\n" + rec("1", "a"), table, logger));
     EXPECT_FALSE(load_text("fb\n" + rec("2", "b") + "\n" + rec("3", "c"), table, logger));
     EXPECT_FALSE(load_text("fb\n", table, logger));
     const IdNames expected = {{1, "a"}, {2, "b"}};
     EXPECT_EQ(walk(table), expected);
     const std::vector<std::string> log = {loaded(1), loaded(0)};
-    EXPECT_EQ(logger.lines, log);
+    EXPECT_EQ(logger.formatted(), log);
 }
 
 TEST(LoadConfig, StreamAlreadyAtItsEnd) {
     std::istringstream in("");
     in.get();
     GateTable table;
-    CaptureLogger logger;
+    CapturingLogger logger;
     EXPECT_FALSE(load_config(in, table, logger));
     const std::vector<std::string> log = {loaded(0)};
-    EXPECT_EQ(logger.lines, log);
+    EXPECT_EQ(logger.formatted(), log);
 }
 
 TEST(LoadConfig, StopsReadingAtTheBadLine) {

@@ -42,6 +42,8 @@ public:
 
     // The texts alone, for tests that look at the words and not the levels.
     std::vector<std::string> texts() const;
+    // Each line as "LEVEL: scope: text", LEVEL one of info, warning, error, default.
+    std::vector<std::string> formatted() const;
 
 private:
     Logger& item(const std::string& text);

@@ -34,3 +34,13 @@ std::vector<std::string> CapturingLogger::texts() const {
         result.push_back(line.text);
     return result;
 }
+
+std::vector<std::string> CapturingLogger::formatted() const {
+    static const char* const words[] = {"info", "warning", "error"};
+    std::vector<std::string> result;
+    for (const LoggedLine& line : lines) {
+        const bool known = line.level >= level_info && line.level <= level_error;
+        result.push_back(std::string(known ? words[line.level] : "default") + ": " + line.scope + ": " + line.text);
+    }
+    return result;
+}
