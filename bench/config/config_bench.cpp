@@ -1,0 +1,104 @@
+// Loading "lwconfig.lwc" of 1,000 to 1,000,000 gate records into a GateTable, against the floor of
+// reading the same file line by line without parsing. Reports the cost per record (which should
+// not grow with the file) and the heap that the table holds per gate.
+
+#include "bench_files.h"
+#include "bench_plant.h"
+#include "gate_config.h"
+#include "line_reader.h"
+#include "logger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+// Every allocation of the program is counted, so that a load tells what the table keeps.
+namespace {
+std::atomic<long long> live_bytes{0};
+// The size of each block sits in front of it, so that a free knows how much it returns.
+constexpr std::size_t header = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size + header);
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    live_bytes += static_cast<long long>(size);
+    return static_cast<char*>(block) + header;
+}
+
+void operator delete(void* pointer) noexcept {
+    if (!pointer) return;
+    void* block = static_cast<char*>(pointer) - header;
+    live_bytes -= static_cast<long long>(*static_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
+
+namespace {
+
+constexpr unsigned sizes[] = {1000, 10000, 100000, 1000000};
+
+std::string file_name(unsigned records) { return "lwconfig-" + std::to_string(records) + ".lwc"; }
+
+// Line 1, then records in ascending id as a configuration tool writes them.
+void write_config(unsigned records) {
+    std::string text = std::string(plant_network_file) + "\n";
+    for (unsigned id = 1; id <= records; ++id) text += gate_record(filler_gate(id));
+    write_file(file_name(records), text);
+}
+
+// The file opened as the start sequence opens it, positioned at line 2.
+std::ifstream open_config(unsigned records) {
+    std::ifstream in(file_name(records), std::ios::binary);
+    std::string first_line;
+    read_line(in, first_line);
+    return in;
+}
+
+void load(benchmark::State& run, unsigned records) {
+    for (auto _ : run) {
+        auto table = std::make_unique<GateTable>();
+        std::ifstream in = open_config(records);
+        const long long before = live_bytes;
+        if (!load_config(in, *table, null_logger())) run.SkipWithError("the load failed");
+        run.counters["bytes_per_gate"] = double(live_bytes - before) / records;
+        run.PauseTiming();
+        table.reset();
+        run.ResumeTiming();
+    }
+    run.SetItemsProcessed(run.iterations() * records);
+}
+
+void read_lines(benchmark::State& run, unsigned records) {
+    for (auto _ : run) {
+        std::ifstream in = open_config(records);
+        std::string line;
+        unsigned lines = 0;
+        while (read_line(in, line)) ++lines;
+        if (lines != records) run.SkipWithError("short read");
+    }
+    run.SetItemsProcessed(run.iterations() * records);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ScratchDir dir("config");
+    for (unsigned records : sizes) {
+        write_config(records);
+        const std::string name = "config/load/" + std::to_string(records);
+        benchmark::RegisterBenchmark(name.c_str(), load, records)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/floor").c_str(), read_lines, records)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
