@@ -1,21 +1,34 @@
 #include "hex_dump.h"
 
-#include <string>
+namespace {
+
+// A dump line goes to the logger as one text per this many bytes: every dump of the module
+// (16 bytes a line) is one text a line.
+constexpr std::size_t bytes_per_text = 16;
+
+}  // namespace
 
 void log_hex_dump(Logger& log, const unsigned char* bytes, std::size_t count, std::size_t per_line) {
     static const char digits[] = "0123456789abcdef";
-    std::string line;
+    // Formatted on the stack and handed over whole, so that a dump costs a few logger calls and
+    // no allocation, even when logging is off; the base switch leaves the logger in decimal as
+    // every dump does.
+    char text[bytes_per_text * 3 + 1];
     for (std::size_t start = 0; start < count; start += per_line) {
         const std::size_t end = start + per_line < count ? start + per_line : count;
-        line.clear();
-        for (std::size_t i = start; i < end; ++i) {
-            if (i != start)
-                line += ' ';
-            line += digits[bytes[i] >> 4];
-            line += digits[bytes[i] & 0x0f];
+        log << log_base(16);
+        for (std::size_t piece = start; piece < end; piece += bytes_per_text) {
+            const std::size_t piece_end = piece + bytes_per_text < end ? piece + bytes_per_text : end;
+            char* p = text;
+            for (std::size_t i = piece; i < piece_end; ++i) {
+                if (i != start)
+                    *p++ = ' ';
+                *p++ = digits[bytes[i] >> 4];
+                *p++ = digits[bytes[i] & 0x0f];
+            }
+            *p = '\0';
+            log << static_cast<const char*>(text);
         }
-        // A line is formatted here and handed over whole, so that a dump costs a few logger calls
-        // even when logging is off; the base switch leaves the logger in decimal as every dump does.
-        log << log_base(16) << line << log_base(10) << std::endl;
+        log << log_base(10) << std::endl;
     }
 }
