@@ -36,5 +36,13 @@ demo-native: build-native
 dist: deps
 	@scripts/dist
 
+# Every fuzz target for FUZZ_SECONDS (each), with clang's libFuzzer and the sanitizers.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DMEDIA_FUZZ=ON -DMEDIA_SANITIZE=ON -DMEDIA_TESTS=OFF >/dev/null
+	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
+	@fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
 clean:
 	rm -rf build dist

@@ -17,6 +17,12 @@ if(MEDIA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing, with clang: every library carries libFuzzer's coverage; fuzz/ links the fuzzer itself.
+option(MEDIA_FUZZ "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
+if(MEDIA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Native programs that must find the simulator NL210_32.DLL next to them.
 set(MEDIA_SIM_DIR ${CMAKE_BINARY_DIR}/sim)
 

@@ -2,8 +2,10 @@
 
 namespace platform {
 
-std::uint32_t call_foreign(const void* function, const std::uintptr_t* a, std::size_t count) {
+std::uint32_t call_foreign(const void* entry, const std::uintptr_t* a, std::size_t count) {
     using U = std::uintptr_t;
+    // A function pointer cannot be cast from a pointer to const; the entry is code, never written.
+    void* const function = const_cast<void*>(entry);
     // The native ABIs pass integer and pointer arguments alike, so a call with U-typed arguments
     // reaches a function declared with the library's real parameter types.
     switch (count) {

@@ -1,0 +1,46 @@
+// The gate record parser on arbitrary lines. Beyond memory safety: an accepted record is
+// well-formed, a refusal says where and why, reusing a record's storage changes nothing, and
+// what follows column 13 is never read.
+
+#include "fuzz_check.h"
+#include "gate_record.h"
+#include "same_gate_entry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+bool same_record(const GateRecord& a, const GateRecord& b) {
+    return a.ok == b.ok && a.fault == b.fault && a.column == b.column && a.position == b.position &&
+           (!a.ok || (a.id == b.id && a.name_truncated == b.name_truncated && same_gate_entry(a.entry, b.entry)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    const GateRecord fresh = parse_gate_record(line);
+
+    if (fresh.ok) {
+        FUZZ_CHECK(fresh.fault == RecordFault::none);
+        FUZZ_CHECK(!fresh.entry.name.empty() && fresh.entry.name.size() <= gate_name_max);
+        FUZZ_CHECK(fresh.entry.name.find(',') == std::string::npos);
+        FUZZ_CHECK(fresh.entry.name.find('\0') == std::string::npos);
+        FUZZ_CHECK(fresh.entry.valid == 1);
+        // Further columns, or anything else after column 13, are ignored.
+        FUZZ_CHECK(same_record(parse_gate_record(line + ",1,x"), fresh));
+    } else {
+        FUZZ_CHECK(fresh.fault != RecordFault::none);
+        FUZZ_CHECK(fresh.column >= 1 && fresh.column <= gate_record_columns);
+        FUZZ_CHECK(fresh.position <= line.size());
+    }
+
+    // The loader's path keeps one record for every line: what the line before left in it must
+    // not show through.
+    static GateRecord reused;
+    FUZZ_CHECK(parse_gate_record(line, reused) == fresh.ok);
+    FUZZ_CHECK(same_record(reused, fresh));
+    return 0;
+}

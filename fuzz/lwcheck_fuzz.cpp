@@ -1,0 +1,46 @@
+// The checker's library on arbitrary files, and its output. Its verdict must be the module's:
+// it says the file loads exactly when the loader accepts it, and the gate table it shows is the
+// one the loader builds, entry for entry.
+
+#include "check_output.h"
+#include "config_check.h"
+#include "fuzz_check.h"
+#include "gate_config.h"
+#include "line_reader.h"
+#include "logger.h"
+#include "same_gate_entry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    std::istringstream for_checker(text);
+    const CheckReport report = check_config(for_checker);
+    std::ostringstream out;
+    print_diagnostics(out, "lwconfig.lwc", report);
+    print_gate_table(out, report.table);
+    print_summary(out, "lwconfig.lwc", report);
+
+    FUZZ_CHECK(report.errors + report.warnings == report.diagnostics.size());
+    for (const Diagnostic& diagnostic : report.diagnostics)
+        FUZZ_CHECK(diagnostic.line >= 1 && diagnostic.column >= 1 && !diagnostic.message.empty());
+
+    // The module's own way: line 1 read by the start sequence, the rest by the loader.
+    std::istringstream for_loader(text);
+    std::string first_line;
+    read_line(for_loader, first_line);
+    GateTable table;
+    const bool loaded = load_config(for_loader, table, null_logger());
+
+    FUZZ_CHECK(report.module_loads() == loaded);
+    FUZZ_CHECK(report.table.size() == table.size());
+    for (const auto& gate : table) {
+        const GateEntry* shown = report.table.find(gate.first);
+        FUZZ_CHECK(shown && same_gate_entry(*shown, gate.second));
+    }
+    return 0;
+}
