@@ -5,21 +5,22 @@
 #include "bench_files.h"
 #include "bench_plant.h"
 #include "gate_config.h"
+#include "gate_record.h"
 #include "line_reader.h"
 #include "logger.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 // Every allocation of the program is counted, so that a load tells what the table keeps.
 namespace {
-std::atomic<long long> live_bytes{0};
+long long live_bytes = 0;  // the benchmark runs on one thread
 // The size of each block sits in front of it, so that a free knows how much it returns.
 constexpr std::size_t header = alignof(std::max_align_t);
 }  // namespace
@@ -87,6 +88,26 @@ void read_lines(benchmark::State& run, unsigned records) {
     run.SetItemsProcessed(run.iterations() * records);
 }
 
+// The parse alone, on lines already in memory, and the parse with the insertion: where a load's
+// time goes beyond the read.
+void parse_only(benchmark::State& run, unsigned records, bool insert) {
+    std::vector<std::string> lines;
+    std::ifstream in = open_config(records);
+    for (std::string line; read_line(in, line);) lines.push_back(line);
+    GateRecord record;
+    for (auto _ : run) {
+        auto table = std::make_unique<GateTable>();
+        for (const std::string& line : lines) {
+            if (!parse_gate_record(line, record)) run.SkipWithError("a bad line");
+            if (insert) table->insert_if_absent(record.id, std::move(record.entry));
+        }
+        run.PauseTiming();
+        table.reset();
+        run.ResumeTiming();
+    }
+    run.SetItemsProcessed(run.iterations() * records);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +118,12 @@ int main(int argc, char** argv) {
         const std::string name = "config/load/" + std::to_string(records);
         benchmark::RegisterBenchmark(name.c_str(), load, records)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/floor").c_str(), read_lines, records)->Unit(benchmark::kMicrosecond);
+        if (records == 100000) {
+            benchmark::RegisterBenchmark("config/parts/parse/100000", parse_only, records, false)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("config/parts/parse-and-insert/100000", parse_only, records, true)
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

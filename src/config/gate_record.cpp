@@ -65,20 +65,42 @@ Scan scan_integer(const char*& cursor, const char* end, bool is_signed, std::uin
     return Scan::ok;
 }
 
+// The common case: a minus sign or none, then up to seven digits with an optional point among
+// them (0, 0.5, -12.25), ending the column. The digits are exact in a float and their power of ten
+// in a double; the one division, rounded to double and then to float, is rounded correctly, as
+// the full conversion would round it.
+bool scan_plain_real(const char*& cursor, const char* end, float& out) {
+    static const double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const char* p = cursor;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint32_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(*p) - '0';
+        if (digit <= 9) {
+            if (++count > 7) return false;
+            digits = digits * 10 + digit;
+            fraction += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || (p != end && *p != ',')) return false;
+    const float magnitude = fraction == 0 ? float(digits) : static_cast<float>(digits / powers_of_ten[fraction]);
+    out = negative ? -magnitude : magnitude;
+    cursor = p;
+    return true;
+}
+
 // Digits with an optional point and fraction (at least one digit in all), an optional exponent.
 // A value too large for a float is out of range; one too small for it reads as zero.
 Scan scan_real(const char*& cursor, const char* end, float& out) {
-    // The common case first: a plain whole number of up to seven digits is exact in a float.
-    const char* plain = cursor;
-    const char* last = end - plain > 7 ? plain + 7 : end;
-    std::uint32_t whole = 0;
-    for (unsigned digit = 0; plain != last && (digit = unsigned(*plain) - '0') <= 9; ++plain)
-        whole = whole * 10 + digit;
-    if (plain != cursor && (plain == end || (*plain == ','))) {
-        out = float(whole);
-        cursor = plain;
-        return Scan::ok;
-    }
+    if (scan_plain_real(cursor, end, out)) return Scan::ok;
     if (!at_number(cursor, end)) return Scan::line_ends;
     const char* start = cursor;
     const char* p = start;
