@@ -33,14 +33,18 @@ class Build:
     def module_file(self):
         return "media.dll" if self.windows else "media.so"
 
-    def run(self, argv, cwd, env=None, stdin=None, timeout=600):
+    def environment(self, cwd, env=None):
+        """The environment of a program run in cwd, with env added."""
         full_env = dict(os.environ)
         if env:
             full_env.update(env)
         if not self.windows:
             # The native module finds the simulator NL210_32.DLL through the library path.
             full_env["LD_LIBRARY_PATH"] = cwd + os.pathsep + full_env.get("LD_LIBRARY_PATH", "")
-        return subprocess.run(self.runner + list(argv), cwd=cwd, env=full_env, input=stdin,
+        return full_env
+
+    def run(self, argv, cwd, env=None, stdin=None, timeout=600):
+        return subprocess.run(self.runner + list(argv), cwd=cwd, env=self.environment(cwd, env), input=stdin,
                               capture_output=True, timeout=timeout)
 
     def host_path(self, path):
