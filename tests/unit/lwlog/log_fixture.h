@@ -1,0 +1,85 @@
+#pragma once
+// Logs written the way the module writes them, for the analyser's tests.
+
+#include "gate_names.h"
+#include "log_analysis.h"
+#include "report_output.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* opening_line = "created: Thu Dec 04 09:07:03 2003";
+constexpr const char* closing_line = "closed: Thu Dec 04 09:12:44 2003";
+
+// The opening line, the lines, and the closing line unless `closed` is false.
+inline std::string module_log(const Lines& lines, bool closed = true, const char* newline = "\n") {
+    std::string log = std::string(opening_line) + newline;
+    for (const std::string& line : lines) log += line + newline;
+    if (closed) log += std::string(closing_line) + newline;
+    return log;
+}
+
+// What the logger lets through at threshold 2: the same calls without their info lines.
+inline Lines error_level(const Lines& lines) {
+    Lines kept;
+    for (const std::string& line : lines)
+        if (line.compare(0, 9, "info:    ") != 0) kept.push_back(line);
+    return kept;
+}
+
+inline Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline LogReport analyse_text(const std::string& text, const GateNames* names = nullptr) {
+    std::istringstream in(text);
+    AnalysisOptions options;
+    options.names = names;
+    return analyse_log(in, options);
+}
+
+inline std::string csv_of(const LogReport& report) {
+    std::ostringstream out;
+    print_csv(out, report);
+    return out.str();
+}
+
+inline std::string text_of(const LogReport& report, bool configured = false) {
+    std::ostringstream out;
+    print_text(out, "media.log", report, configured);
+    return out.str();
+}
+
+inline const char* csv_header = "id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,last_failure\n";
+
+// The lines of a successful StartMedia that marks the given gates.
+inline Lines running_start(const Lines& gate_names) {
+    Lines lines = {"info:    StartMedia: current module: C:\\plant\\host.exe",
+                   "info:    StartMedia: NLStartSimple: starting...", "info:    StartMedia: NLStartSimple: ok",
+                   "info:    load_config: loaded " + std::to_string(gate_names.size()) + " indices",
+                   "info:    StartMedia: NLConfigLoad: loaded plant.net"};
+    for (const std::string& name : gate_names) lines.push_back("info:    StartMedia: NLGateMark: marked " + name);
+    lines.push_back("info:    StartMedia: NLDrvOpen: ok ");
+    lines.push_back("info:    StartMedia: NLBacktaskLaunch: ok ");
+    return lines;
+}
+
+// WriteMedia with a request for the id: the line and its dump.
+inline Lines request_for(unsigned id, bool write) {
+    char first[64];
+    std::snprintf(first, sizeof first, "%02x 00 %02x 00 00 00 00 00 00 00 00 00 00 00 00 00", write ? 0 : 1, id & 0xff);
+    return {"info:    WriteMedia: request:", std::string("info:    WriteMedia: ") + first,
+            "info:    WriteMedia: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"};
+}
+
+// The two lines of a 32-byte dump after `heading` in ReadMedia, at the heading's level.
+inline Lines dump_after(const std::string& heading) {
+    const std::string prefix = heading.substr(0, 9) + "ReadMedia: ";
+    return {heading, prefix + "01 0a 1b 00 00 00 00 00 00 00 00 00 00 00 00 00",
+            prefix + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"};
+}

@@ -1,0 +1,18 @@
+#include "gate_names.h"
+
+#include "gate_record.h"
+#include "line_reader.h"
+
+GateNameFile read_gate_names(std::istream& in) {
+    GateNameFile file;
+    std::string line;
+    if (!read_line(in, line)) return file;
+    GateRecord record;
+    while (read_line(in, line)) {
+        if (parse_gate_record(line, record))
+            file.names.emplace(record.id, record.entry.name);
+        else
+            ++file.bad_records;
+    }
+    return file;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Reads a stream line by line in large blocks, for logs of any size: memory stays bounded by the
+// block and the longest line kept, whatever the length of the log.
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LineSource {
+public:
+    // Lines longer than max_line are kept only up to it; the rest is skipped.
+    explicit LineSource(std::istream& in, std::size_t max_line = 64 * 1024);
+
+    // The next line without its line feed and a carriage return before it. False at the end.
+    // The view is valid until the next call.
+    bool next(std::string_view& line);
+
+    bool ended_by_newline() const { return ended_by_newline_; }  // of the line just returned
+    bool truncated() const { return truncated_; }                // the line was longer than max_line
+    bool read_failed() const { return failed_; }                 // the stream broke, not just ended
+    std::uint64_t line_start() const { return line_start_; }     // offset of the line in the stream
+    std::uint64_t consumed() const { return consumed_; }         // bytes taken so far, line ends included
+
+private:
+    bool fill();
+
+    std::istream& in_;
+    std::size_t max_line_;
+    std::vector<char> block_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::string carry_;  // a line that runs across blocks
+    std::uint64_t consumed_ = 0;
+    std::uint64_t line_start_ = 0;
+    bool ended_by_newline_ = false;
+    bool truncated_ = false;
+    bool failed_ = false;
+    bool at_end_ = false;
+};

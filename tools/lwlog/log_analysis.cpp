@@ -1,0 +1,336 @@
+#include "log_analysis.h"
+
+#include "line_source.h"
+#include "log_format.h"
+#include "log_line.h"
+
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t status_busy = 200;  // NLGateWrite: try again; the module retries it
+constexpr std::uint64_t cap_unit = 1024 * 1024;  // the size cap is a whole number of these
+
+enum class Command { unknown, read, write };
+
+std::string shortened(std::string_view text) {
+    if (text.size() <= bad_line_shown) return std::string(text);
+    return std::string(text.substr(0, bad_line_shown)) + "...";
+}
+
+std::string failed_call(LibraryCall call, std::uint32_t code) {
+    return std::string(library_call_name(call)) + " failed(" + std::to_string(code) + ")";
+}
+
+// The closing line, or an unfinished line that the closing line continues: the size cap stopped
+// the writes in the middle of a line, and the logger appended its closing line to it.
+bool ends_with_closing_line(std::string_view line) {
+    const std::size_t n = std::strlen(log_closing_prefix) + log_time_text_length;
+    return line.size() >= n && is_frame_line(line.substr(line.size() - n), log_closing_prefix);
+}
+
+class Analyser {
+public:
+    explicit Analyser(const AnalysisOptions& options) : options_(options) {}
+    LogReport run(std::istream& in);
+
+private:
+    void take_line(std::string_view text, std::uint64_t number, bool truncated);
+    void take_last_line(std::string_view text, bool ended_by_newline);
+    void start_line(const LogLine& line, std::uint64_t number);
+    void stop_line(const LogLine& line, std::uint64_t number);
+    void request_line(const LogLine& line);
+    void write_failed(std::uint32_t id, Command command);
+    void end_call();
+    void open_session(Session::Kind kind, std::uint64_t number);
+    void close_session();
+    void bad_line(std::uint64_t number, std::string_view text, const char* reason);
+    void finish();
+
+    const AnalysisOptions& options_;
+    LogReport report_;
+    LogFrame& frame_ = report_.frame;
+    LineScope call_scope_ = LineScope::none;  // of the lines of the call in progress
+    Command command_ = Command::unknown;    // ReadMedia: the command its "read/write command" line named
+    std::optional<Session> session_;        // the StartMedia or StopMedia call in progress
+    std::deque<Session> tail_;              // the latest sessions, once the first ones are kept
+    // NLGateWrite answered 200: the next line tells a retry (" retries left") from the last attempt.
+    bool write_waiting_ = false;
+    std::uint32_t waiting_id_ = 0;
+    Command waiting_command_ = Command::unknown;
+    std::uint64_t newline_length_ = 1;  // 2 in a log written with CR LF
+};
+
+LogReport Analyser::run(std::istream& in) {
+    LineSource source(in);
+    std::string_view line;
+    if (!source.next(line) || !source.ended_by_newline() || source.truncated() ||
+        !is_frame_line(line, log_opening_prefix)) {
+        report_.status = source.read_failed() ? LogStatus::unreadable : LogStatus::not_a_log;
+        return report_;
+    }
+    frame_.opened = std::string(line.substr(std::strlen(log_opening_prefix)));
+    frame_.lines = 1;
+    newline_length_ = source.consumed() - line.size();
+    std::uint64_t end_of_lines = 0;  // where the lines end and the closing line begins
+    // A line that may be the closing one waits: only the last line of the log can be.
+    std::string held;
+    bool holding = false;
+    while (source.next(line)) {
+        const std::uint64_t number = ++frame_.lines;
+        if (holding) {
+            take_line(held, number - 1, false);
+            holding = false;
+        }
+        if (!source.ended_by_newline()) {
+            take_last_line(line, false);
+        } else if (!source.truncated() && ends_with_closing_line(line)) {
+            held.assign(line);
+            holding = true;
+            end_of_lines = source.line_start();
+        } else {
+            take_line(line, number, source.truncated());
+        }
+    }
+    if (holding)
+        take_last_line(held, true);
+    else
+        end_of_lines = source.consumed();
+    frame_.may_be_cut_by_cap = !frame_.last_line_unfinished && end_of_lines >= cap_unit &&
+                               end_of_lines % cap_unit < newline_length_;
+    if (source.read_failed()) report_.status = LogStatus::unreadable;
+    finish();
+    return report_;
+}
+
+void Analyser::take_last_line(std::string_view text, bool ended_by_newline) {
+    if (ended_by_newline) {
+        // Only lines ending in the closing line are held.
+        frame_.closed = true;
+        const std::size_t at = text.size() - std::strlen(log_closing_prefix) - log_time_text_length;
+        frame_.closed_at = std::string(text.substr(at + std::strlen(log_closing_prefix)));
+        text = text.substr(0, at);
+        if (text.empty()) return;
+        frame_.cut_by_cap = true;
+    }
+    frame_.last_line_unfinished = true;
+    frame_.unfinished_text = shortened(text);
+}
+
+void Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
+    if (truncated) return bad_line(number, text, "longer than any line of the module");
+    const LogLine line = parse_log_line(text);
+    if (line.kind == LineKind::bad) return bad_line(number, text, line.reason);
+    if (line.level == level_info) frame_.detailed = true;
+
+    if (write_waiting_) {
+        write_waiting_ = false;
+        if (line.kind == LineKind::retries_left) {
+            ++report_.gates[waiting_id_].retries;
+            return;
+        }
+        write_failed(waiting_id_, waiting_command_);
+    } else if (line.kind == LineKind::retries_left) {
+        return bad_line(number, text, "retry line without a write that failed with 200 before it");
+    }
+
+    const LineScope scope = line.scope == LineScope::load_config ? LineScope::start_media : line.scope;
+    if (scope != call_scope_) {
+        end_call();
+        call_scope_ = scope;
+    }
+    switch (scope) {
+    case LineScope::start_media: return start_line(line, number);
+    case LineScope::stop_media: return stop_line(line, number);
+    case LineScope::read_media:
+    case LineScope::write_media: return request_line(line);
+    default: return;
+    }
+}
+
+void Analyser::start_line(const LogLine& line, std::uint64_t number) {
+    if (line.kind == LineKind::start_begins || !session_ || session_->kind != Session::Kind::start)
+        open_session(Session::Kind::start, number);
+    Session& s = *session_;
+    switch (line.kind) {
+    case LineKind::gate_marked: ++s.gates_marked; return;
+    case LineKind::records_loaded: s.records_loaded = line.number; return;
+    case LineKind::start_running: s.outcome = Session::Outcome::running; break;
+    case LineKind::start_failed:
+        s.failure = failed_call(line.call, line.code);
+        if (line.call == LibraryCall::config_load) s.failure += " on file " + std::string(line.text);
+        // Without info lines the "marked" lines are not in the log.
+        if (line.call == LibraryCall::gate_mark && frame_.detailed)
+            s.failure += " after " + std::to_string(s.gates_marked) + (s.gates_marked == 1 ? " gate" : " gates");
+        s.outcome = Session::Outcome::failed;
+        break;
+    case LineKind::config_missing:
+        s.failure = "cannot open file " + std::string(line.text);
+        s.outcome = Session::Outcome::failed;
+        break;
+    case LineKind::config_refused:
+        s.failure = "error in config file " + std::string(line.text);
+        if (s.records_loaded == 0) s.failure += " (no gate record)";
+        s.outcome = Session::Outcome::failed;
+        break;
+    default: return;
+    }
+    close_session();
+}
+
+void Analyser::stop_line(const LogLine& line, std::uint64_t number) {
+    const LibraryCall step = line.kind == LineKind::nothing_to_do ? LibraryCall::stop : line.call;
+    const int order = static_cast<int>(step);
+    // The steps come in a fixed order: one that does not come later begins another StopMedia.
+    if (!session_ || session_->kind != Session::Kind::stop || order <= session_->last_step)
+        open_session(Session::Kind::stop, number);
+    Session& s = *session_;
+    s.last_step = order;
+    if (line.kind == LineKind::stop_step_failed) s.failed_steps.push_back(failed_call(line.call, line.code));
+    if (line.kind == LineKind::nothing_to_do) {
+        s.outcome = Session::Outcome::nothing_to_do;
+        close_session();
+    } else if (step == LibraryCall::stop) {
+        s.outcome = s.failed_steps.empty() ? Session::Outcome::done : Session::Outcome::failed;
+        close_session();
+    }
+}
+
+void Analyser::request_line(const LogLine& line) {
+    GateCounts* gate = nullptr;
+    switch (line.kind) {
+    case LineKind::read_ok:
+    case LineKind::read_fallback:
+    case LineKind::read_failed:
+    case LineKind::write_ok:
+    case LineKind::write_failed:
+    case LineKind::write_refused:
+    case LineKind::wrong_id: gate = &report_.gates[line.id]; break;
+    default: break;
+    }
+    switch (line.kind) {
+    case LineKind::read_command: command_ = Command::read; return;
+    case LineKind::write_command: command_ = Command::write; return;
+    case LineKind::request_refused:
+    case LineKind::library_not_loaded: ++report_.requests_refused; break;
+    case LineKind::wrong_id: ++gate->wrong_id; break;
+    case LineKind::write_refused:
+        ++gate->failed;
+        ++gate->writes;
+        ++gate->write_failures;
+        break;
+    case LineKind::read_fallback: ++gate->fallbacks; return;
+    case LineKind::read_ok:
+        // For a write command the outcome comes with NLGateWrite.
+        if (command_ != Command::read) return;
+        ++gate->reads;
+        break;
+    case LineKind::read_failed:
+        gate->last_failure = std::string(library_call_name(line.call)) + "(" + std::to_string(line.code) + ")";
+        ++gate->failed;
+        if (command_ == Command::read) {
+            ++gate->reads;
+            ++gate->read_failures;
+        } else if (command_ == Command::write) {
+            ++gate->writes;
+            ++gate->write_failures;
+        }
+        break;
+    case LineKind::write_ok:
+        if (command_ == Command::write) ++gate->writes;
+        break;
+    case LineKind::write_failed:
+        gate->last_failure = "NLGateWrite(" + std::to_string(line.code) + ")";
+        if (line.code == status_busy) {
+            write_waiting_ = true;
+            waiting_id_ = line.id;
+            waiting_command_ = command_;
+            return;
+        }
+        write_failed(line.id, command_);
+        break;
+    default: return;
+    }
+    command_ = Command::unknown;
+}
+
+// The last attempt of a write failed.
+void Analyser::write_failed(std::uint32_t id, Command command) {
+    GateCounts& gate = report_.gates[id];
+    ++gate.failed;
+    if (command == Command::write) {
+        ++gate.writes;
+        ++gate.write_failures;
+    }
+    command_ = Command::unknown;
+}
+
+void Analyser::end_call() {
+    close_session();
+    command_ = Command::unknown;
+}
+
+void Analyser::open_session(Session::Kind kind, std::uint64_t number) {
+    close_session();
+    session_.emplace();
+    session_->kind = kind;
+    session_->line = number;
+}
+
+void Analyser::close_session() {
+    if (!session_) return;
+    Session& s = *session_;
+    SessionCounts& counts = report_.session_counts;
+    if (s.kind == Session::Kind::start) {
+        ++counts.starts;
+        counts.starts_running += s.outcome == Session::Outcome::running;
+        counts.starts_failed += s.outcome == Session::Outcome::failed;
+    } else {
+        // A StopMedia cut short, or one whose last step left no line at this level.
+        if (s.outcome == Session::Outcome::no_outcome && !s.failed_steps.empty()) s.outcome = Session::Outcome::failed;
+        ++counts.stops;
+        counts.stops_failed += !s.failed_steps.empty();
+    }
+    if (report_.sessions.size() < sessions_kept_each_end) {
+        report_.sessions.push_back(std::move(s));
+    } else {
+        tail_.push_back(std::move(s));
+        if (tail_.size() > sessions_kept_each_end) {
+            tail_.pop_front();
+            ++report_.sessions_skipped;
+        }
+    }
+    session_.reset();
+}
+
+void Analyser::bad_line(std::uint64_t number, std::string_view text, const char* reason) {
+    ++report_.bad_line_count;
+    if (report_.bad_lines.size() < bad_lines_kept) report_.bad_lines.push_back({number, shortened(text), reason});
+}
+
+void Analyser::finish() {
+    // A busy write on the last line: that was its last attempt, unless the log lacks lines at its
+    // end; then its outcome is unknown, and it is not counted.
+    if (write_waiting_ && frame_.closed && !frame_.last_line_unfinished && !frame_.may_be_cut_by_cap)
+        write_failed(waiting_id_, waiting_command_);
+    write_waiting_ = false;
+    end_call();
+    report_.sessions_skipped_at = report_.sessions.size();
+    for (Session& s : tail_) report_.sessions.push_back(std::move(s));
+    if (options_.names) {
+        for (const auto& [id, name] : *options_.names) {
+            GateCounts& gate = report_.gates[id];
+            gate.name = name;
+            gate.configured = true;
+        }
+    }
+}
+
+}  // namespace
+
+LogReport analyse_log(std::istream& in, const AnalysisOptions& options) {
+    return Analyser(options).run(in);
+}

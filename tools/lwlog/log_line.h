@@ -1,0 +1,90 @@
+#pragma once
+// One line of "media.log" between the opening and the closing line, taken apart: the level word,
+// the scope, and which of the module's texts the rest is, with the numbers and names it carries.
+
+#include <cstdint>
+#include <string_view>
+
+enum class LineScope {
+    none,
+    open_media,
+    close_media,
+    start_media,
+    load_config,
+    stop_media,
+    write_media,
+    read_media,
+};
+
+// The library calls that the module reports by name. The stop steps are in the order in which
+// StopMedia takes them.
+enum class LibraryCall {
+    none,
+    start_simple,
+    config_load,
+    gate_mark,
+    drv_open,
+    backtask_launch,
+    backtask_stop,
+    drv_close,
+    config_unload,
+    stop,
+    gate_read,
+    gate_read_on_net,
+    gate_write,
+};
+
+// "NLGateMark" and so on.
+const char* library_call_name(LibraryCall call);
+
+enum class LineKind {
+    bad,               // not a line the module writes; `reason` says why
+    empty,             // OpenMedia, CloseMedia
+    // StartMedia and its loader
+    start_begins,      // "current module: PATH"
+    start_progress,    // a step that succeeded and is not the last one
+    gate_marked,       // "NLGateMark: marked NAME"
+    start_failed,      // "CALL: failed(CODE)", "NLConfigLoad: failed(CODE) on file NAME"
+    config_missing,    // "cannot open file PATH"
+    config_refused,    // "error in config file PATH"
+    start_running,     // "NLBacktaskLaunch: ok "
+    records_loaded,    // "loaded N indices"
+    // StopMedia
+    stop_step_ok,
+    stop_step_failed,
+    nothing_to_do,
+    // WriteMedia and ReadMedia
+    request,           // "request:"
+    dump,              // hexadecimal bytes
+    dump_heading,      // "answer:", "read buffer:", "buffer to write:"
+    request_refused,   // the module refused the host's buffer or had no request to carry out
+    library_not_loaded,
+    wrong_id,
+    write_refused,     // the gate's item lies outside the value
+    read_command,
+    write_command,
+    read_ok,           // NLGateRead or NLGateReadOnNet
+    read_fallback,     // NLGateRead answered 11, NLGateReadOnNet comes next
+    read_failed,
+    write_ok,
+    write_failed,
+    retries_left,
+};
+
+struct LogLine {
+    int level = 0;                 // 0 info, 1 warning, 2 error, 3 any other level
+    LineScope scope = LineScope::none;
+    LineKind kind = LineKind::bad;
+    LibraryCall call = LibraryCall::none;
+    std::uint32_t id = 0;          // gate id
+    std::uint32_t code = 0;        // library status
+    std::int64_t number = 0;       // records loaded, retries left
+    std::string_view text;         // path or name at the end of the line
+    const char* reason = "";       // for a bad line
+};
+
+// Classifies one line, given without its line end. `text` points into `line`.
+LogLine parse_log_line(std::string_view line);
+
+// True for "created: " or "closed: " followed by a time text, exactly.
+bool is_frame_line(std::string_view line, const char* prefix);

@@ -1,0 +1,104 @@
+// lwlog: reads a "media.log" written by the media module and reports its frame, the start and stop
+// sessions and, per gate id, the requests done and failed.
+// Exit status: 0 the log was read, 1 the file is not a log of the module, 2 it cannot be read.
+
+#include "gate_names.h"
+#include "log_analysis.h"
+#include "media_version.h"
+#include "report_output.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int exit_read = 0;
+constexpr int exit_not_a_log = 1;
+constexpr int exit_unreadable = 2;
+
+void print_usage(std::ostream& out) {
+    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [FILE]\n"
+           "Reports what a media module log (default \"media.log\" in the current directory) shows:\n"
+           "its opening and closing, the start and stop sessions, and per gate id the reads, writes,\n"
+           "fallbacks, retries, requests for unknown ids and the last failure.\n"
+           "  --config FILE  name the gates from this configuration, with a row for each of them\n"
+           "  --csv          print only the per-gate table, as CSV in ascending id\n"
+           "  --version      print the version\n"
+           "  --help         print this help\n"
+           "Exit status: 0 the log was read, 1 the file is not a log of the module, 2 it cannot be read.\n";
+}
+
+int usage_error(const std::string& message) {
+    std::cerr << "lwlog: " << message << '\n';
+    print_usage(std::cerr);
+    return exit_unreadable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool csv = false;
+    const char* config = nullptr;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--csv") {
+            csv = true;
+        } else if (arg == "--config") {
+            if (i + 1 == argc) return usage_error("--config needs a file name");
+            config = argv[++i];
+        } else if (arg == "--version") {
+            std::cout << "lwlog " MEDIA_VERSION "\n";
+            return exit_read;
+        } else if (arg == "--help") {
+            print_usage(std::cout);
+            return exit_read;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error("unknown option " + arg);
+        } else if (file) {
+            return usage_error("more than one file given");
+        } else {
+            file = argv[i];
+        }
+    }
+    if (!file) file = "media.log";
+
+    GateNameFile names;
+    if (config) {
+        std::ifstream in(config, std::ios::binary);
+        if (!in.is_open()) {
+            std::cerr << "lwlog: cannot read " << config << '\n';
+            return exit_unreadable;
+        }
+        names = read_gate_names(in);
+        if (names.bad_records)
+            std::cerr << "lwlog: " << config << ": " << names.bad_records
+                      << (names.bad_records == 1 ? " line is" : " lines are") << " not a gate record\n";
+    }
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        std::cerr << "lwlog: cannot read " << file << '\n';
+        return exit_unreadable;
+    }
+    AnalysisOptions options;
+    if (config) options.names = &names.names;
+    const LogReport report = analyse_log(in, options);
+    switch (report.status) {
+    case LogStatus::unreadable:
+        std::cerr << "lwlog: cannot read " << file << '\n';
+        return exit_unreadable;
+    case LogStatus::not_a_log:
+        std::cerr << "lwlog: " << file << " is not a log of the media module: it does not begin with \"created: \""
+                  << " and the time\n";
+        return exit_not_a_log;
+    case LogStatus::read: break;
+    }
+    if (csv)
+        print_csv(std::cout, report);
+    else
+        print_text(std::cout, file, report, config != nullptr);
+    return exit_read;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// How lwlog prints a report: a text for people, or the per-gate table as CSV.
+
+#include "log_report.h"
+
+#include <ostream>
+#include <string>
+
+// id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,last_failure
+// One row per id in ascending order; a count the log cannot show is "-".
+void print_csv(std::ostream& out, const LogReport& report);
+
+// The frame, the sessions, the gates with the worst first, the bad lines and a one-line verdict.
+// `configured` says whether names came from a configuration, to mark the ids it lacks.
+void print_text(std::ostream& out, const std::string& file, const LogReport& report, bool configured);
+
+// What became of one session: "running, 12 gates marked", "NLGateMark failed(7) after 3 gates",
+// "NLDrvClose failed(5), NLStop failed(904)", "ok", "nothing to do", "no outcome in the log".
+std::string describe_session(const Session& session, bool detailed);
+
+// The last line of the text report, without "verdict: ".
+std::string verdict(const LogReport& report);
