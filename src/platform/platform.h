@@ -27,6 +27,9 @@ void sleep_ms(unsigned milliseconds);
 // True when the process's standard input is a terminal (the tools prompt only then).
 bool stdin_is_terminal();
 
+// The process's resident memory (working set) in bytes, for the soak test; 0 when unknown.
+std::size_t resident_memory_bytes();
+
 // Calls a foreign function with 32-bit-wide arguments and returns its 32-bit result. The callee
 // may be __cdecl or __stdcall: the stack pointer is restored from a saved register afterwards,
 // so either convention leaves the caller's stack as it was.
