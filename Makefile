@@ -36,6 +36,21 @@ demo-native: build-native
 dist: deps
 	@scripts/dist
 
+# Every benchmark (bench/*/*_bench) on a native release build, then the table of figures against
+# their floors. BENCH_FLAGS tunes the runs; the raw results stay in build/native-release/bench-results.
+BENCH_RESULTS := $(CURDIR)/build/native-release/bench-results
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+bench: deps
+	@cmake --preset native-release >/dev/null
+	@cmake --build --preset native-release -j $(JOBS)
+	@rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
+	@for b in $$(find build/native-release/bench -type f -name '*_bench' -perm -u+x | sort); do \
+	  n=$$(basename $$b); echo "running $$n"; \
+	  $$b $(BENCH_FLAGS) --benchmark_out=$(BENCH_RESULTS)/$$n.json --benchmark_out_format=json \
+	    >$(BENCH_RESULTS)/$$n.txt 2>&1 || { cat $(BENCH_RESULTS)/$$n.txt; exit 1; }; \
+	done
+	@scripts/plot-bench $(BENCH_RESULTS) --plot $(BENCH_RESULTS)/config-load.png
+
 # Every fuzz target for FUZZ_SECONDS (each), with clang's libFuzzer and the sanitizers.
 FUZZ_SECONDS ?= 60
 fuzz: deps
