@@ -1,0 +1,117 @@
+// The log analyser on a log of about 100 MB, against the floor of reading the same file line by
+// line without looking at the lines. The log is the module's own: a session of the real start,
+// exchange and stop sequences against the simulator at info, with reads, reads that fall back,
+// writes and requests for an unknown id, repeated until the file is large enough.
+
+#include "bench_files.h"
+#include "bench_plant.h"
+#include "line_source.h"
+#include "log_analysis.h"
+#include "logger.h"
+#include "module_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t log_size = 100ull * 1024 * 1024;
+constexpr const char* log_name = "big.log";
+
+const BenchGate temperature{1, "nvoSpaceTemp", 0, 0, 2, 0, 0, 2};
+const BenchGate switch_gate{2, "nviFanSwitch", 11, 0, 0, 2, 3, 4};
+const BenchGate flaky{3, "nvoFlowRate", 0, 0, 2, 0, 0, 2};  // NLGateRead answers 11: the fallback
+constexpr std::uint32_t unknown_id = 99;
+
+void pair(ModuleState& state, std::uint32_t id, bool write) {
+    std::array<char, request_size> request{};
+    request[0] = write ? 0 : 1;
+    for (int i = 0; i < 4; ++i) request[2 + i] = static_cast<char>(id >> (8 * i));
+    std::array<char, answer_size> answer{};
+    int length = 0;
+    write_media(state, request.data(), request_size, length);
+    read_media(state, answer.data(), answer_size, length);
+}
+
+// One session of the module, as its lines in media.log after the opening line.
+std::vector<std::string> one_session() {
+    write_plant({temperature, switch_gate, flaky});
+    std::ofstream(plant_network_file, std::ios::app) << "fault NLGateRead:nvoFlowRate 11 *\n";
+    ModuleState state;
+    {
+        const auto logger = make_file_logger(log_everything);
+        state.logger = logger.get();
+        if (start_media(state) != 0) {
+            std::fprintf(stderr, "StartMedia failed: is the simulator NL210_32.DLL on the library path?\n");
+            std::exit(1);
+        }
+        for (int i = 0; i < 20; ++i) {
+            pair(state, temperature.id, false);
+            pair(state, switch_gate.id, true);
+            pair(state, flaky.id, false);
+            pair(state, unknown_id, false);
+        }
+        stop_media(state);
+        state.logger = nullptr;
+    }
+    std::vector<std::string> lines = split_lines(read_file("media.log"));
+    lines.erase(lines.begin());
+    lines.pop_back();  // the closing line
+    return lines;
+}
+
+void write_big_log() {
+    const std::vector<std::string> session = one_session();
+    std::ofstream out(log_name, std::ios::binary | std::ios::trunc);
+    std::uint64_t written = 0;
+    out << "created: Thu Dec 04 09:07:03 2003\n";
+    while (written < log_size) {
+        for (const std::string& line : session) {
+            out << line;
+            written += line.size();
+        }
+    }
+    out << "closed: Thu Dec 04 09:12:44 2003\n";
+}
+
+void analyse(benchmark::State& run) {
+    std::uint64_t lines = 0;
+    for (auto _ : run) {
+        std::ifstream in(log_name, std::ios::binary);
+        const LogReport report = analyse_log(in);
+        if (report.status != LogStatus::read || report.bad_line_count) run.SkipWithError("the log was not read");
+        lines = report.frame.lines;
+    }
+    run.counters["lines"] = static_cast<double>(lines);
+    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations() * log_size));
+}
+
+void read_lines(benchmark::State& run) {
+    for (auto _ : run) {
+        std::ifstream in(log_name, std::ios::binary);
+        LineSource source(in);
+        std::string_view line;
+        std::uint64_t lines = 0;
+        while (source.next(line)) ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations() * log_size));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    ScratchDir dir("lwlog");
+    write_big_log();
+    benchmark::RegisterBenchmark("lwlog/analyse/100MB", analyse)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("lwlog/analyse/100MB/floor", read_lines)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
