@@ -311,18 +311,25 @@ class UnusableLog(Case):
         run_dir = session_dir("log_is_read_only")
         run_dir.write("_logger", "level=0\n")
         old = b"the log of an earlier run\n"
+        log = run_dir.file("media.log")
         run_dir.write("media.log", old)
-        os.chmod(run_dir.file("media.log"), 0o444)
+        os.chmod(log, 0o444)
+        # root writes to read-only files: make it immutable, or run the host as nobody.
+        root = os.geteuid() == 0
+        immutable = root and subprocess.run(["chattr", "+i", log], capture_output=True).returncode == 0
         user = None
-        if not BUILD.windows and os.geteuid() == 0:
-            # root writes to read-only files: run the host as nobody in a directory it may use.
+        if root and not immutable:
+            if BUILD.windows:
+                self.skipTest("running as root, and chattr +i is refused here")
             user = 65534
             os.chmod(run_dir.path, 0o777)
         try:
             self.assert_session_served(scripted_run(run_dir, SESSION_SCRIPT, as_user=user))
-            self.assertEqual(read_file(run_dir.file("media.log")), old)
+            self.assertEqual(read_file(log), old)
         finally:
-            os.chmod(run_dir.file("media.log"), 0o644)
+            if immutable:
+                subprocess.run(["chattr", "-i", log], check=True)
+            os.chmod(log, 0o644)
 
 
 class RandomSettings(Case):
