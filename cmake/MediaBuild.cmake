@@ -10,6 +10,8 @@ if(WIN32)
   # No build path inside the binaries.
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
   add_link_options(-Wl,--no-insert-timestamp)
+  # A release binary carries no symbols: the static runtime's would triple its size.
+  add_link_options($<$<CONFIG:Release>:-s>)
 endif()
 
 if(MEDIA_SANITIZE)
