@@ -94,7 +94,8 @@ void print_frame(std::ostream& out, const std::string& file, const LogReport& re
         << (f.closed ? f.closed_at : "missing: the host ended without unloading the module, or still runs") << '\n';
     out << "  last line  ";
     if (!f.last_line_unfinished)
-        out << "complete\n";
+        out << (f.may_be_cut_by_cap ? "complete, at a whole MiB: the size cap may have dropped the lines after it\n"
+                                    : "complete\n");
     else
         out << (f.cut_by_cap ? "unfinished, cut by the size cap: \"" : "unfinished: \"") << f.unfinished_text
             << "\"\n";
@@ -192,8 +193,9 @@ std::string verdict(const LogReport& report) {
     if (report.bad_line_count) problems.push_back(counted(report.bad_line_count, "bad line", "bad lines"));
     if (f.cut_by_cap)
         problems.push_back("the size cap cut the log");
-    else if (!f.closed)
-        problems.push_back("no closing line");
+    else if (f.may_be_cut_by_cap)
+        problems.push_back("the size cap may have cut the log");
+    if (!f.closed) problems.push_back("no closing line");
     const SessionCounts& c = report.session_counts;
     if (c.starts_failed)
         problems.push_back(f.detailed ? std::to_string(c.starts_failed) + " of " + counted(c.starts, "start", "starts") +

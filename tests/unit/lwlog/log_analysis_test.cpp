@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 
 TEST(LogAnalysis, TellsALogOfTheModuleFromOtherFiles) {
@@ -71,20 +69,6 @@ TEST(LogAnalysis, ReadsTheFrameOfTheLog) {
     EXPECT_TRUE(cut.gates.empty());
     // A closing line that is not the last line is a bad line.
     EXPECT_EQ(analyse_text(module_log({closing_line, "info:    OpenMedia: "})).bad_line_count, 1u);
-}
-
-// A log whose lines end `past` bytes after 1 MiB, the last of them a busy write.
-std::string log_ending_past_a_mebibyte(std::size_t past, const char* newline) {
-    const std::size_t nl = std::strlen(newline);
-    const std::string last = "error:   ReadMedia: NLGateWrite: failed(200) writing id 7";
-    const std::string open_media = "info:    OpenMedia: ";
-    const std::string module = "info:    StartMedia: current module: ";
-    const std::size_t body = 1024 * 1024 + past - (std::strlen(opening_line) + nl) - (last.size() + nl);
-    const std::size_t count = body / (open_media.size() + nl) - 100;
-    Lines lines = {module + std::string(body - count * (open_media.size() + nl) - module.size() - nl, 'x')};
-    lines.insert(lines.end(), count, open_media);
-    lines.push_back(last);
-    return module_log(lines, true, newline);
 }
 
 TEST(LogAnalysis, KnowsWhenTheCapMayHaveDroppedTheLastLines) {

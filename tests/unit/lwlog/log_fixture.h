@@ -6,6 +6,7 @@
 #include "report_output.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,4 +83,18 @@ inline Lines dump_after(const std::string& heading) {
     const std::string prefix = heading.substr(0, 9) + "ReadMedia: ";
     return {heading, prefix + "01 0a 1b 00 00 00 00 00 00 00 00 00 00 00 00 00",
             prefix + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"};
+}
+
+// A log whose lines end `past` bytes after 1 MiB, the last of them a busy write.
+inline std::string log_ending_past_a_mebibyte(std::size_t past, const char* newline) {
+    const std::size_t nl = std::strlen(newline);
+    const std::string last = "error:   ReadMedia: NLGateWrite: failed(200) writing id 7";
+    const std::string open_media = "info:    OpenMedia: ";
+    const std::string module = "info:    StartMedia: current module: ";
+    const std::size_t body = 1024 * 1024 + past - (std::strlen(opening_line) + nl) - (last.size() + nl);
+    const std::size_t count = body / (open_media.size() + nl) - 100;
+    Lines lines = {module + std::string(body - count * (open_media.size() + nl) - module.size() - nl, 'x')};
+    lines.insert(lines.end(), count, open_media);
+    lines.push_back(last);
+    return module_log(lines, true, newline);
 }
