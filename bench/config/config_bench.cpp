@@ -4,6 +4,7 @@
 
 #include "bench_files.h"
 #include "bench_plant.h"
+#include "counting_allocator.h"
 #include "gate_config.h"
 #include "gate_record.h"
 #include "line_reader.h"
@@ -11,36 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-// Every allocation of the program is counted, so that a load tells what the table keeps.
-namespace {
-long long live_bytes = 0;  // the benchmark runs on one thread
-// The size of each block sits in front of it, so that a free knows how much it returns.
-constexpr std::size_t header = alignof(std::max_align_t);
-}  // namespace
-
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size + header);
-    if (!block) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    live_bytes += static_cast<long long>(size);
-    return static_cast<char*>(block) + header;
-}
-
-void operator delete(void* pointer) noexcept {
-    if (!pointer) return;
-    void* block = static_cast<char*>(pointer) - header;
-    live_bytes -= static_cast<long long>(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
 
 namespace {
 
@@ -67,9 +42,9 @@ void load(benchmark::State& run, unsigned records) {
     for (auto _ : run) {
         auto table = std::make_unique<GateTable>();
         std::ifstream in = open_config(records);
-        const long long before = live_bytes;
+        const long long before = live_heap_bytes();
         if (!load_config(in, *table, null_logger())) run.SkipWithError("the load failed");
-        run.counters["bytes_per_gate"] = double(live_bytes - before) / records;
+        run.counters["bytes_per_gate"] = double(live_heap_bytes() - before) / records;
         run.PauseTiming();
         table.reset();
         run.ResumeTiming();
