@@ -12,11 +12,11 @@ std::string_view without_cr(std::string_view line) {
 
 }  // namespace
 
-LineSource::LineSource(std::istream& in, std::size_t max_line) : in_(in), max_line_(max_line), block_(block_size) {}
+LineSource::LineSource(std::istream& in, std::size_t max_line) : in_(in), max_line_(max_line), block_(new char[block_size]) {}
 
 bool LineSource::fill() {
     if (at_end_) return false;
-    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    in_.read(block_.get(), static_cast<std::streamsize>(block_size));
     begin_ = 0;
     end_ = static_cast<std::size_t>(in_.gcount());
     if (in_.bad()) failed_ = true;
@@ -32,7 +32,7 @@ bool LineSource::next(std::string_view& line) {
     for (;;) {
         if (begin_ == end_ && !fill()) break;
         collected = true;
-        const char* start = block_.data() + begin_;
+        const char* start = block_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const void* lf = std::memchr(start, '\n', available);
         const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class LineSource {
 public:
@@ -29,7 +29,7 @@ private:
 
     std::istream& in_;
     std::size_t max_line_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;  // not cleared: only what was read is looked at
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::string carry_;  // a line that runs across blocks
