@@ -19,6 +19,12 @@ if(MEDIA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Natively, GNU unique symbols (inline statics of the C++ library headers, kept in Debug builds)
+# pin a shared object in the process after dlclose: the module would never detach on unload.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+  add_compile_options(-fno-gnu-unique)
+endif()
+
 # Fuzzing, with clang: every library carries libFuzzer's coverage; fuzz/ links the fuzzer itself.
 option(MEDIA_FUZZ "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
 if(MEDIA_FUZZ)
