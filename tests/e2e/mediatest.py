@@ -5,6 +5,7 @@ Expected logs are written with LF line ends and two placeholders:
   <EXE>   the full path of the host executable, as the module reports it
 On Windows the module writes CRLF; the expected text is converted before the byte-wise comparison.
 """
+import argparse
 import os
 import re
 import shlex
@@ -80,3 +81,24 @@ def show_difference(actual, expected, build):
     exp = exp.replace(b"\r\n", b"\n").replace(b"\n", build.newline)
     sys.stderr.write("--- expected\n%s\n--- actual\n%s\n" % (exp.decode(errors="replace"),
                                                               actual.decode(errors="replace")))
+
+
+def check_log(testcase, actual, expected, build, exe_path=""):
+    """Fails the test case, showing both logs, unless the actual log matches the expected one."""
+    if not log_matches(actual, expected, build, exe_path):
+        show_difference(actual, expected, build)
+        testcase.fail("media.log differs")
+
+
+def argument_parser():
+    """The options every end-to-end test gets from the build: --build-dir and --runner."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--runner", default="")
+    return parser
+
+
+def parse_arguments(parser):
+    """The test's options, its build, and the arguments left for unittest.main."""
+    args, rest = parser.parse_known_args()
+    return args, Build(args.build_dir, args.runner), [sys.argv[0]] + rest

@@ -1,11 +1,9 @@
 """The module binding NL210_32.DLL, driven by the test host: what "media.log" and the simulator's
 journal show when the library is missing, when its memory initialisation fails, when the host
 starts or stops twice, and over whole start/stop rounds in either calling convention."""
-import argparse
 import os
 import re
 import shutil
-import sys
 import tempfile
 import unittest
 
@@ -87,9 +85,7 @@ class Binding(unittest.TestCase):
             actual = f.read()
         expected = FRAME.format(body)
         exe = BUILD.host_path(self.host) if BUILD.windows else os.path.realpath(self.host)
-        if not mediatest.log_matches(actual, expected, BUILD, exe):
-            mediatest.show_difference(actual, expected, BUILD)
-            self.fail("media.log differs")
+        mediatest.check_log(self, actual, expected, BUILD, exe)
 
     def config_path(self):
         return BUILD.host_path(os.path.join(self.directory, "lwconfig.lwc")) if BUILD.windows else "lwconfig.lwc"
@@ -140,16 +136,13 @@ class Binding(unittest.TestCase):
 
 def main():
     global ARGS, BUILD
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--runner", default="")
+    parser = mediatest.argument_parser()
     parser.add_argument("--testhost", required=True)
     parser.add_argument("--module", required=True)
     parser.add_argument("--simulator", required=True)
     parser.add_argument("--stdcall-simulator")
-    ARGS, rest = parser.parse_known_args()
-    BUILD = mediatest.Build(ARGS.build_dir, ARGS.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    ARGS, BUILD, argv = mediatest.parse_arguments(parser)
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,10 @@
 """The real module loaded and unloaded by a small host: what "media.log" holds after OpenMedia and
 CloseMedia under various "_logger" files, and, for the Windows build, the module's export and
 import tables, string table and version resource."""
-import argparse
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -61,9 +59,7 @@ class LogScenarios(unittest.TestCase):
 
     def assert_log(self, expected, directory=None):
         actual = self.read_log(directory)
-        if not mediatest.log_matches(actual, expected, BUILD):
-            mediatest.show_difference(actual, expected, BUILD)
-            self.fail("media.log differs")
+        mediatest.check_log(self, actual, expected, BUILD)
 
     def test_settings_and_calls(self):
         for number, (what, settings, calls, expected) in enumerate(self.CASES):
@@ -145,17 +141,14 @@ class WindowsModule(unittest.TestCase):
 
 def main():
     global ARGS, BUILD
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--runner", default="")
+    parser = mediatest.argument_parser()
     parser.add_argument("--testhost", required=True)
     parser.add_argument("--module", required=True)
     parser.add_argument("--resource-probe")
     parser.add_argument("--objdump")
     parser.add_argument("--version")
-    ARGS, rest = parser.parse_known_args()
-    BUILD = mediatest.Build(ARGS.build_dir, ARGS.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    ARGS, BUILD, argv = mediatest.parse_arguments(parser)
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":

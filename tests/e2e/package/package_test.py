@@ -2,7 +2,6 @@
 from the same binaries; the test checks the zip's layout, stamps and checksums, the binaries'
 imports and versions, the README, and runs a commissioning session from the unpacked package alone
 under Wine, as README.txt describes it."""
-import argparse
 import hashlib
 import importlib.machinery
 import importlib.util
@@ -239,16 +238,13 @@ class UnpackedSession(unittest.TestCase):
 
 def main():
     global ARGS, BUILD
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--runner", default="")
+    parser = mediatest.argument_parser()
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--build-type", default="")
     parser.add_argument("--built", nargs="*", default=[])
-    ARGS, rest = parser.parse_known_args()
-    BUILD = mediatest.Build(ARGS.build_dir, ARGS.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    ARGS, BUILD, argv = mediatest.parse_arguments(parser)
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":
