@@ -9,12 +9,10 @@ one before, so that the run directory can be repaired between two commands.
 Also: a library exporting only some names, an unusable "media.log", "_logger" files of random
 bytes, a configuration of 100,000 records, and the exports called out of order.
 """
-import argparse
 import os
 import random
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 
@@ -173,11 +171,7 @@ class Case(unittest.TestCase):
     maxDiff = None
 
     def assert_log(self, run_dir, lines):
-        actual = read_file(run_dir.file("media.log"))
-        expected = run_dir.expected_log(lines)
-        if not mediatest.log_matches(actual, expected, BUILD, run_dir.exe):
-            mediatest.show_difference(actual, expected, BUILD)
-            self.fail("media.log differs")
+        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(lines), BUILD, run_dir.exe)
 
     def assert_nothing_running(self, run_dir, host):
         journal = run_dir.file("journal.txt")
@@ -428,14 +422,11 @@ class OutOfOrder(Case):
 
 def main():
     global ARGS, BUILD
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--runner", default="")
+    parser = mediatest.argument_parser()
     parser.add_argument("--partial-library", required=True)
     parser.add_argument("--failing-init-library", required=True)
-    ARGS, rest = parser.parse_known_args()
-    BUILD = mediatest.Build(ARGS.build_dir, ARGS.runner)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    ARGS, BUILD, argv = mediatest.parse_arguments(parser)
+    unittest.main(argv=argv, verbosity=2)
 
 
 if __name__ == "__main__":
