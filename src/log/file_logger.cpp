@@ -4,9 +4,12 @@
 #include "log_settings.h"
 #include "time_text.h"
 
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <locale>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -48,10 +51,29 @@ bool FileLogger::let_through() {
     if (line_level < threshold || !enabled || out.fail() || file.position() >= cap_bytes)
         return false;
     if (at_line_start) {
-        out << log_level_word(line_level) << top_scope() << log_scope_separator;
+        const char* word = log_level_word(line_level);
+        const std::string& scope = top_scope();
+        if (stream_formats()) {
+            out << word << scope << log_scope_separator;
+        } else {
+            put(word, std::strlen(word));
+            put(scope.data(), scope.size());
+            put(log_scope_separator, std::strlen(log_scope_separator));
+        }
         at_line_start = false;
     }
     return true;
+}
+
+void FileLogger::put(const char* text, std::size_t count) {
+    if (!file.put(text, count))
+        out.setstate(std::ios_base::badbit);
+}
+
+bool FileLogger::stream_formats() const {
+    constexpr std::ios_base::fmtflags stream_only =
+        std::ios_base::showbase | std::ios_base::showpos | std::ios_base::uppercase | std::ios_base::unitbuf;
+    return out.width() != 0 || (out.flags() & stream_only) != 0;
 }
 
 void FileLogger::push_scope(const std::string& name) {
@@ -86,27 +108,62 @@ Logger& FileLogger::operator<<(IntManipulator manipulator) {
 }
 
 Logger& FileLogger::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
-    if (let_through()) {
+    if (!let_through())
+        return *this;
+    // Only the standard end of line ends a line; std::flush and std::ends do not.
+    if (manipulator != static_cast<std::ostream& (*)(std::ostream&)>(std::endl<char, std::char_traits<char>>)) {
         manipulator(out);
-        // Only the standard end of line ends a line; std::flush and std::ends do not.
-        if (manipulator == static_cast<std::ostream& (*)(std::ostream&)>(std::endl<char, std::char_traits<char>>))
-            at_line_start = true;
+        return *this;
     }
+    // What std::endl does, without the stream's sentries: the newline, then the flush.
+    put("\n", 1);
+    if (file.pubsync() == -1)
+        out.setstate(std::ios_base::badbit);
+    at_line_start = true;
+    return *this;
+}
+
+Logger& FileLogger::write_text(const char* text, std::size_t count) {
+    if (!let_through())
+        return *this;
+    if (stream_formats())
+        out << std::string_view(text, count);
+    else
+        put(text, count);
+    return *this;
+}
+
+template <class Integer>
+Logger& FileLogger::write_integer(Integer value) {
+    if (!let_through())
+        return *this;
+    if (stream_formats()) {
+        out << value;
+        return *this;
+    }
+    // In octal and hexadecimal the stream shows a signed value's bits as unsigned.
+    const std::ios_base::fmtflags basefield = out.flags() & std::ios_base::basefield;
+    const int base = basefield == std::ios_base::hex ? 16 : basefield == std::ios_base::oct ? 8 : 10;
+    char digits[16];
+    const std::to_chars_result end =
+        base == 10 ? std::to_chars(digits, digits + sizeof digits, value)
+                   : std::to_chars(digits, digits + sizeof digits, static_cast<unsigned int>(value), base);
+    put(digits, static_cast<std::size_t>(end.ptr - digits));
     return *this;
 }
 
 Logger& FileLogger::operator<<(const std::string& text) {
     // Up to the first NUL, as a zero-terminated string would be.
-    return write(text.c_str());
+    return write_text(text.c_str(), std::strlen(text.c_str()));
 }
 
-Logger& FileLogger::operator<<(const char* text) { return write(text); }
+Logger& FileLogger::operator<<(const char* text) { return write_text(text, std::strlen(text)); }
 
-Logger& FileLogger::operator<<(char c) { return write(c); }
+Logger& FileLogger::operator<<(char c) { return write_text(&c, 1); }
 
-Logger& FileLogger::operator<<(unsigned int value) { return write(value); }
+Logger& FileLogger::operator<<(unsigned int value) { return write_integer(value); }
 
-Logger& FileLogger::operator<<(int value) { return write(value); }
+Logger& FileLogger::operator<<(int value) { return write_integer(value); }
 
 Logger& FileLogger::operator<<(double value) { return write(value); }
 

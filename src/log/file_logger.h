@@ -42,6 +42,15 @@ private:
     // One item through the gate, formatted by the stream.
     template <class Item>
     Logger& write(const Item& item);
+    // Texts, chars and integers skip the stream's sentry and number formatting and go straight
+    // into the file buffer, unless a caller's manipulator has set a format state that only the
+    // stream honours (a field width, a base prefix, a plus sign, capitals, unit buffering).
+    bool stream_formats() const;
+    Logger& write_text(const char* text, std::size_t count);
+    template <class Integer>
+    Logger& write_integer(Integer value);
+    // Stores bytes in the file buffer; a refusal fails the stream, as a failed insertion would.
+    void put(const char* text, std::size_t count);
 
     LogFileBuffer file;
     std::ostream out;

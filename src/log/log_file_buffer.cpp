@@ -63,10 +63,7 @@ LogFileBuffer::int_type LogFileBuffer::overflow(int_type c) {
 }
 
 std::streamsize LogFileBuffer::xsputn(const char* text, std::streamsize count) {
-    if (!file_ || failed_)
-        return 0;
-    store(text, static_cast<std::size_t>(count));
-    return count;
+    return put(text, static_cast<std::size_t>(count)) ? count : 0;
 }
 
 int LogFileBuffer::sync() {

@@ -30,6 +30,15 @@ public:
     // Bytes stored since the file was opened: those written and those still waiting.
     std::uint64_t position() const { return written_ + pending_.size(); }
 
+    // Stores the text as xsputn does, without the call through the stream; false when the buffer
+    // takes nothing more (no file, or a write failed).
+    bool put(const char* text, std::size_t count) {
+        if (!file_ || failed_)
+            return false;
+        store(text, count);
+        return true;
+    }
+
 protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* text, std::streamsize count) override;

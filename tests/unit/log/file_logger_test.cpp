@@ -2,6 +2,7 @@
 #include "file_logger.h"
 #include "log_test_support.h"
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <locale>
@@ -110,6 +111,34 @@ const LineCase line_cases[] = {
          log << 26 << log_base(10) << std::endl;
      },
      "error:   Scope: 1a\n"},
+    {"integers at the edges of every base", "level=0",
+     [](Logger& log) {
+         log.set_level(0) << 0 << ' ' << INT_MIN << ' ' << INT_MAX << ' ' << 0u << std::endl;
+         log << log_base(16) << -1 << ' ' << INT_MIN << ' ' << 0xabcdefu << std::endl;
+         log << log_base(8) << -1 << ' ' << 8 << ' ' << 511u << log_base(10) << ' ' << -1 << std::endl;
+     },
+     "info:    Scope: 0 -2147483648 2147483647 0\ninfo:    Scope: ffffffff 80000000 abcdef\n"
+     "info:    Scope: 37777777777 10 777 -1\n"},
+    {"format state beyond the base is the stream's", "level=0",
+     [](Logger& log) {
+         constexpr auto marks = std::ios_base::showbase | std::ios_base::uppercase | std::ios_base::showpos;
+         const auto width = [](int w) { return IntManipulator{[](std::ios_base& s, int n) { s.width(n); }, w}; };
+         const auto marked = [](bool on) {
+             return IntManipulator{[](std::ios_base& s, int n) {
+                                       if (n)
+                                           s.setf(marks);
+                                       else
+                                           s.unsetf(marks);
+                                   },
+                                   on};
+         };
+         log.set_level(0) << "a" << width(4) << 7 << width(4) << "b" << width(4) << 'c' << 7 << std::endl;
+         log << marked(true) << 5 << log_base(16) << ' ' << 255u << marked(false) << ' ' << 255u << log_base(10)
+             << std::endl;
+         log << "d" << width(12) << std::endl;
+         log << "e" << std::endl;
+     },
+     "info:    Scope: a   7   b   c7\ninfo:    Scope: +5 0XFF ff\ninfo:    Scope: d\n   info:    Scope: e\n"},
     {"innermost scope names the line", "level=0",
      [](Logger& log) {
          log.push_scope("load_config");
