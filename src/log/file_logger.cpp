@@ -157,7 +157,8 @@ Logger& FileLogger::operator<<(const std::string& text) {
     return write_text(text.c_str(), std::strlen(text.c_str()));
 }
 
-Logger& FileLogger::operator<<(const char* text) { return write_text(text, std::strlen(text)); }
+// A null text writes nothing, rather than crashing the host.
+Logger& FileLogger::operator<<(const char* text) { return write_text(text, text ? std::strlen(text) : 0); }
 
 Logger& FileLogger::operator<<(char c) { return write_text(&c, 1); }
 

@@ -87,6 +87,9 @@ const LineCase line_cases[] = {
     {"string up to its first NUL", "level=0",
      [](Logger& log) { log.set_level(0) << std::string("ab\0cd", 5) << "|" << std::string() << std::endl; },
      "info:    Scope: ab|\n"},
+    {"a null text writes nothing and keeps the log going", "level=0",
+     [](Logger& log) { log.set_level(0) << "a" << static_cast<const char*>(nullptr) << "b" << std::endl; },
+     "info:    Scope: ab\n"},
     {"numbers and chars", "level=0",
      [](Logger& log) {
          log.set_level(0) << -5 << ' ' << 4294967295u << ' ' << 3.14159265 << ' ' << 1e20 << ' ' << 0.5 << ' '
