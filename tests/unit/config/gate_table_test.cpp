@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -106,6 +110,82 @@ TEST(GateTable, SameNameUnderTwoIdsIsTwoEntries) {
     EXPECT_EQ(walk(table), expected);
     EXPECT_EQ(table.find(1)->offset, 0u);
     EXPECT_EQ(table.find(2)->offset, 4u);
+}
+
+// Ids that arrive ascending and ids that arrive below the highest so far are held apart; what is
+// inserted, found and walked must not depend on which part an id landed in.
+TEST(GateTable, AscendingRunsMixedWithOutOfOrderIds) {
+    const struct {
+        const char* title;
+        std::vector<std::uint32_t> inserts;  // each named after its position in this list
+        IdNames walked;
+    } cases[] = {
+        {"ascending only", {1, 2, 9}, {{1, "0"}, {2, "1"}, {9, "2"}}},
+        {"one id below the run", {5, 6, 7, 3}, {{3, "3"}, {5, "0"}, {6, "1"}, {7, "2"}}},
+        {"out of order between two runs", {10, 20, 15, 30, 25, 40},
+         {{10, "0"}, {15, "2"}, {20, "1"}, {25, "4"}, {30, "3"}, {40, "5"}}},
+        {"descending", {3, 2, 1}, {{1, "2"}, {2, "1"}, {3, "0"}}},
+        {"duplicate of an id in the run", {1, 5, 9, 5, 1, 9}, {{1, "0"}, {5, "1"}, {9, "2"}}},
+        {"duplicate of an out-of-order id", {9, 4, 4, 10, 4}, {{4, "1"}, {9, "0"}, {10, "3"}}},
+        {"0 and the largest id in the run", {0, 7, 4294967295u, 4294967295u, 0},
+         {{0, "0"}, {7, "1"}, {4294967295u, "2"}}},
+        {"0 out of order", {7, 0, 0, 8}, {{0, "1"}, {7, "0"}, {8, "3"}}},
+        {"the largest id first, all else out of order", {4294967295u, 5, 0, 4294967294u, 4294967295u},
+         {{0, "2"}, {5, "1"}, {4294967294u, "3"}, {4294967295u, "0"}}},
+    };
+    for (const auto& c : cases) {
+        GateTable table;
+        std::map<std::uint32_t, bool> seen;
+        for (std::size_t i = 0; i < c.inserts.size(); ++i) {
+            const std::uint32_t id = c.inserts[i];
+            EXPECT_EQ(table.insert_if_absent(id, named(std::to_string(i).c_str())), seen.emplace(id, true).second)
+                << c.title << ": insert #" << i << " of " << id;
+        }
+        EXPECT_EQ(walk(table), c.walked) << c.title;
+        EXPECT_EQ(table.size(), c.walked.size()) << c.title;
+        for (const auto& [id, name] : c.walked) {
+            const GateEntry* found = table.find(id);
+            ASSERT_NE(found, nullptr) << c.title << ": id " << id;
+            EXPECT_EQ(found->name, name) << c.title << ": id " << id;
+            if (id > 0) {
+                EXPECT_EQ(table.find(id - 1) != nullptr, seen.count(id - 1) > 0) << c.title << ": id " << id - 1;
+            }
+            if (id < 4294967295u) {
+                EXPECT_EQ(table.find(id + 1) != nullptr, seen.count(id + 1) > 0) << c.title << ": id " << id + 1;
+            }
+        }
+    }
+}
+
+// Larger files in the orders they come in, against a plain map filled the same way.
+TEST(GateTable, AgreesWithAnOrderedMapWhateverTheOrder) {
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> ascending(3000);
+    for (std::size_t i = 0; i < ascending.size(); ++i) ascending[i] = std::uint32_t(i * 3);
+    std::vector<std::uint32_t> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<std::uint32_t> mostly_ascending = ascending;
+    for (std::size_t i = 0; i + 1 < mostly_ascending.size(); i += 50) std::swap(mostly_ascending[i], mostly_ascending[i + 1]);
+    std::vector<std::uint32_t> with_repeats = mostly_ascending;
+    with_repeats.insert(with_repeats.end(), shuffled.begin(), shuffled.begin() + 500);
+
+    for (const auto* order : {&ascending, &shuffled, &mostly_ascending, &with_repeats}) {
+        GateTable table;
+        std::map<std::uint32_t, std::string> expected;
+        for (std::size_t i = 0; i < order->size(); ++i) {
+            const std::string name = std::to_string(i);
+            ASSERT_EQ(table.insert_if_absent((*order)[i], named(name.c_str())), expected.emplace((*order)[i], name).second);
+        }
+        EXPECT_EQ(walk(table), IdNames(expected.begin(), expected.end()));
+        for (std::uint32_t id = 0; id <= 3 * 3000; ++id) {
+            const auto want = expected.find(id);
+            const GateEntry* got = table.find(id);
+            ASSERT_EQ(got != nullptr, want != expected.end()) << "id " << id;
+            if (got) {
+                EXPECT_EQ(got->name, want->second) << "id " << id;
+            }
+        }
+    }
 }
 
 }  // namespace
