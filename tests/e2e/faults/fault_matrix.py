@@ -149,11 +149,17 @@ class LiveHost:
         self.process.stdin.flush()
         wanted = len(self.lines) + 1  # and the opening line
         deadline = time.monotonic() + WAIT_SECONDS
-        while time.monotonic() < deadline:
-            log = self.run_dir.file("media.log")
+        log = self.run_dir.file("media.log")
+        while time.monotonic() < deadline and self.process.poll() is None:
             if os.path.exists(log) and read_file(log).count(b"\n") >= wanted:
                 return
             time.sleep(0.02)
+        # Say what the host printed and what the log holds, for the failure to be told apart.
+        self.output.flush()
+        raise AssertionError("%r: the log did not get its lines (host %s)\n--- host output\n%s\n--- media.log\n%s" % (
+            text, "still running" if self.process.poll() is None else "exited with %s" % self.process.returncode,
+            read_file(self.run_dir.file("output.txt")).decode(errors="replace"),
+            read_file(log).decode(errors="replace") if os.path.exists(log) else "(none)"))
 
     def library_mapped(self):
         """Natively: whether NL210_32.DLL is mapped into the host process."""
