@@ -7,7 +7,6 @@ namespace {
 
 constexpr int column_id = 1;
 constexpr int column_name = 2;
-constexpr int first_number_column = 3;
 
 // What the formatted-input conversions count as white space in the "C" locale.
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
