@@ -1,4 +1,5 @@
 #include "config_fixtures.h"
+#include "gate_item.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@
 #include <vector>
 
 namespace {
-
-GateEntry item(std::int32_t data_type, std::uint32_t offset, std::uint32_t length = 0,
-               std::uint32_t bit_offset = 0, std::uint32_t bit_count = 0) {
-    GateEntry e;
-    e.data_type = data_type;
-    e.offset = offset;
-    e.length = length;
-    e.bit_offset = bit_offset;
-    e.bit_count = bit_count;
-    return e;
-}
 
 GateEntry named(const char* name) {
     GateEntry e;
@@ -34,21 +24,21 @@ TEST(ItemFitsValue, LimitsOfEachDataType) {
         GateEntry entry;
         bool fits;
     } cases[] = {
-        {item(11, 224, 0, 0, 8), true},
-        {item(11, 225, 0, 0, 1), false},
-        {item(11, 0, 0, 7, 1), true},
-        {item(11, 0, 0, 7, 2), false},
-        {item(11, 0, 0, 4294967295u, 2), false},  // the sum must not wrap round
-        {item(11, 0, 500, 0, 0), true},           // length is not used by a bit field
-        {item(13, 221), true},
-        {item(13, 222), false},
-        {item(13, 4294967294u), false},
-        {item(1, 0, 225), true},
-        {item(1, 1, 225), false},
-        {item(1, 225, 0), true},
-        {item(1, 4294967295u, 2), false},
-        {item(-5, 200, 26), false},
-        {item(0, 200, 25, 9, 9), true},  // bits are not used by a byte range
+        {gate_item("", 11, 224, 0, 0, 8), true},
+        {gate_item("", 11, 225, 0, 0, 1), false},
+        {gate_item("", 11, 0, 0, 7, 1), true},
+        {gate_item("", 11, 0, 0, 7, 2), false},
+        {gate_item("", 11, 0, 0, 4294967295u, 2), false},  // the sum must not wrap round
+        {gate_item("", 11, 0, 500, 0, 0), true},           // length is not used by a bit field
+        {gate_item("", 13, 221), true},
+        {gate_item("", 13, 222), false},
+        {gate_item("", 13, 4294967294u), false},
+        {gate_item("", 1, 0, 225), true},
+        {gate_item("", 1, 1, 225), false},
+        {gate_item("", 1, 225, 0), true},
+        {gate_item("", 1, 4294967295u, 2), false},
+        {gate_item("", -5, 200, 26), false},
+        {gate_item("", 0, 200, 25, 9, 9), true},  // bits are not used by a byte range
     };
     for (const auto& c : cases) {
         const GateEntry& e = c.entry;

@@ -1,22 +1,11 @@
 #include "exchange_fixture.h"
+#include "gate_item.h"
 
 #include <string>
 
 namespace {
 
 
-GateEntry gate(const char* name, std::int32_t data_type, std::uint32_t offset, std::uint32_t length = 0,
-               std::uint32_t bit_offset = 0, std::uint32_t bit_count = 0) {
-    GateEntry entry;
-    entry.name = name;
-    entry.data_type = data_type;
-    entry.valid = 1;
-    entry.offset = offset;
-    entry.length = length;
-    entry.bit_offset = bit_offset;
-    entry.bit_count = bit_count;
-    return entry;
-}
 
 GateValue value_counting_from(unsigned char first) {
     GateValue value;
@@ -30,7 +19,7 @@ const char* const dump_10_to_1f = "10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 
 const char* const zeros_16 = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
 
 TEST_F(ExchangeTest, ReadCommandAnswersTheWholeValueAndTracesBothCalls) {
-    add_gate(7, gate("nvoTemp", 0, 0, 2));
+    add_gate(7, gate_item("nvoTemp", 0, 0, 2));
     fake_library().values["nvoTemp"] = value_counting_from(0);
 
     EXPECT_EQ(write(request(1, 7)), request_size);
@@ -68,7 +57,7 @@ class ReadOutcome : public ExchangeTest, public ::testing::WithParamInterface<Re
 
 TEST_P(ReadOutcome, FallsBackOnceOn11) {
     const ReadCase& c = GetParam();
-    add_gate(9, gate("nviMode", 0, 0, 1));
+    add_gate(9, gate_item("nviMode", 0, 0, 1));
     fake_library().script(NlFunction::NLGateRead, c.read);
     fake_library().script(NlFunction::NLGateReadOnNet, c.on_net);
     write(request(1, 9));
@@ -161,20 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
     Exchange, WriteMerge,
     ::testing::Values(
         // 0xaa = 1010 1010; bits 2..4 from the top are 0x38: kept 0x82, ORed with the request byte.
-        MergeCase{"bit_field_middle", gate("b", 11, 4, 0, 2, 3), 0, {{4, 0x28}}, {{4, 0xaa}}},
-        MergeCase{"bit_field_middle_set", gate("b", 11, 4, 0, 2, 3), 0, {{4, 0x10}}, {{4, 0x92}}},
-        MergeCase{"bit_field_top_bit_cleared", gate("b", 11, 0, 0, 0, 1), 0, {{0, 0x00}}, {{0, 0x2a}}},
-        MergeCase{"bit_field_whole_byte", gate("b", 11, 224, 0, 0, 8), 0, {{224, 0x3c}}, {{224, 0x3c}}},
-        MergeCase{"halves_first", gate("h", 13, 10), 0, {{10, 1}, {11, 2}}, {{10, 1}, {11, 2}}},
-        MergeCase{"halves_second", gate("h", 13, 10), 1, {{12, 3}, {13, 4}}, {{12, 3}, {13, 4}}},
-        MergeCase{"halves_at_the_end", gate("h", 13, 221), 7, {{223, 9}, {224, 8}}, {{223, 9}, {224, 8}}},
-        MergeCase{"bytes", gate("r", 0, 5, 3), 0, {{5, 1}, {6, 2}, {7, 3}}, {{5, 1}, {6, 2}, {7, 3}}},
-        MergeCase{"bytes_other_type", gate("r", -4, 222, 3), 0, {{222, 1}, {224, 3}}, {{222, 1}, {223, 0x55}, {224, 3}}},
-        MergeCase{"bytes_none", gate("r", 2, 225, 0), 0, {}, {}}),
+        MergeCase{"bit_field_middle", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x28}}, {{4, 0xaa}}},
+        MergeCase{"bit_field_middle_set", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x10}}, {{4, 0x92}}},
+        MergeCase{"bit_field_top_bit_cleared", gate_item("b", 11, 0, 0, 0, 1), 0, {{0, 0x00}}, {{0, 0x2a}}},
+        MergeCase{"bit_field_whole_byte", gate_item("b", 11, 224, 0, 0, 8), 0, {{224, 0x3c}}, {{224, 0x3c}}},
+        MergeCase{"halves_first", gate_item("h", 13, 10), 0, {{10, 1}, {11, 2}}, {{10, 1}, {11, 2}}},
+        MergeCase{"halves_second", gate_item("h", 13, 10), 1, {{12, 3}, {13, 4}}, {{12, 3}, {13, 4}}},
+        MergeCase{"halves_at_the_end", gate_item("h", 13, 221), 7, {{223, 9}, {224, 8}}, {{223, 9}, {224, 8}}},
+        MergeCase{"bytes", gate_item("r", 0, 5, 3), 0, {{5, 1}, {6, 2}, {7, 3}}, {{5, 1}, {6, 2}, {7, 3}}},
+        MergeCase{"bytes_other_type", gate_item("r", -4, 222, 3), 0, {{222, 1}, {224, 3}}, {{222, 1}, {223, 0x55}, {224, 3}}},
+        MergeCase{"bytes_none", gate_item("r", 2, 225, 0), 0, {}, {}}),
     [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(ExchangeTest, WriteTracesTheImageBeforeAndAfterTheMerge) {
-    add_gate(3, gate("h", 13, 0));
+    add_gate(3, gate_item("h", 13, 0));
     fake_library().values["h"] = value_counting_from(0);
     auto bytes = request(0, 3, 1);
     bytes[6 + 2] = 0xb2;
@@ -200,7 +189,7 @@ TEST_F(ExchangeTest, WriteTracesTheImageBeforeAndAfterTheMerge) {
 }
 
 TEST_F(ExchangeTest, WriteAfterTheFallbackShowsNoReadBuffer) {
-    add_gate(3, gate("r", 0, 0, 1));
+    add_gate(3, gate_item("r", 0, 0, 1));
     fake_library().script(NlFunction::NLGateRead, {11});
     write(request(0, 3));
     read();
@@ -221,7 +210,7 @@ TEST_F(ExchangeTest, WriteAfterTheFallbackShowsNoReadBuffer) {
 }
 
 TEST_F(ExchangeTest, FailedReadBeforeAWriteWritesNothing) {
-    add_gate(3, gate("r", 0, 0, 1));
+    add_gate(3, gate_item("r", 0, 0, 1));
     fake_library().script(NlFunction::NLGateRead, {4});
     write(request(0, 3));
     const Answer answer = read();
@@ -246,7 +235,7 @@ class WriteRetry : public ExchangeTest, public ::testing::WithParamInterface<Ret
 
 TEST_P(WriteRetry, RetriesWhileBusy) {
     const RetryCase& c = GetParam();
-    add_gate(3, gate("r", 0, 0, 1));
+    add_gate(3, gate_item("r", 0, 0, 1));
     fake_library().script(NlFunction::NLGateWrite, c.writes);
     write(request(0, 3));
     const Answer answer = read();
@@ -286,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.what); });
 
 TEST_F(ExchangeTest, TwoReadsAfterOneWriteCarryTheRequestOutTwice) {
-    add_gate(3, gate("r", 0, 0, 1));
+    add_gate(3, gate_item("r", 0, 0, 1));
     write(request(1, 3));
     EXPECT_EQ(read().bytes[0], 1);
     EXPECT_EQ(read().bytes[0], 1);
@@ -326,30 +315,30 @@ TEST_P(Refused, CallsNothingAndAnswersFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Exchange, Refused,
     ::testing::Values(
-        RefusalCase{"before_any_write", {{7, gate("a", 0, 0, 1)}}, false, 0, 0, false,
+        RefusalCase{"before_any_write", {{7, gate_item("a", 0, 0, 1)}}, false, 0, 0, false,
                     {level_error, "ReadMedia", "wrong id 0 in request"}},
-        RefusalCase{"unknown_id", {{7, gate("a", 0, 0, 1)}}, true, 1, 8, false,
+        RefusalCase{"unknown_id", {{7, gate_item("a", 0, 0, 1)}}, true, 1, 8, false,
                     {level_error, "ReadMedia", "wrong id 8 in request"}},
-        RefusalCase{"id_bytes_little_endian", {{0x04030201, gate("a", 0, 0, 1)}}, true, 1, 0x01020304, false,
+        RefusalCase{"id_bytes_little_endian", {{0x04030201, gate_item("a", 0, 0, 1)}}, true, 1, 0x01020304, false,
                     {level_error, "ReadMedia", "wrong id 16909060 in request"}},
         RefusalCase{"largest_id_unsigned", {}, true, 1, 4294967295u, false,
                     {level_error, "ReadMedia", "wrong id 4294967295 in request"}},
-        RefusalCase{"library_not_bound", {{7, gate("a", 0, 0, 1)}}, true, 1, 7, true,
+        RefusalCase{"library_not_bound", {{7, gate_item("a", 0, 0, 1)}}, true, 1, 7, true,
                     {level_error, "ReadMedia", "NL210_32.DLL not loaded: request for id 7 not carried out"}},
-        RefusalCase{"bit_field_past_the_value", {{7, gate("a", 11, 225, 0, 0, 1)}}, true, 0, 7, false,
+        RefusalCase{"bit_field_past_the_value", {{7, gate_item("a", 11, 225, 0, 0, 1)}}, true, 0, 7, false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"bit_field_leaving_its_byte", {{7, gate("a", 11, 0, 0, 6, 3)}}, true, 0, 7, false,
+        RefusalCase{"bit_field_leaving_its_byte", {{7, gate_item("a", 11, 0, 0, 6, 3)}}, true, 0, 7, false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"halves_past_the_value", {{7, gate("a", 13, 222)}}, true, 0, 7, false,
+        RefusalCase{"halves_past_the_value", {{7, gate_item("a", 13, 222)}}, true, 0, 7, false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"bytes_past_the_value", {{7, gate("a", 0, 220, 6)}}, true, 0, 7, false,
+        RefusalCase{"bytes_past_the_value", {{7, gate_item("a", 0, 220, 6)}}, true, 0, 7, false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"bytes_offset_wrapping", {{7, gate("a", 0, 4294967295u, 2)}}, true, 0, 7, false,
+        RefusalCase{"bytes_offset_wrapping", {{7, gate_item("a", 0, 4294967295u, 2)}}, true, 0, 7, false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.what); });
 
 TEST_F(ExchangeTest, ReadOfAGateWhoseItemLiesOutsideStillAnswersTheValue) {
-    add_gate(7, gate("a", 0, 220, 6));
+    add_gate(7, gate_item("a", 0, 220, 6));
     write(request(1, 7));
     EXPECT_EQ(read().bytes[0], 1);
 }
@@ -366,7 +355,7 @@ class ShortRequest : public ExchangeTest, public ::testing::WithParamInterface<S
 
 TEST_P(ShortRequest, IsRefusedAndNeverCarriedOutLater) {
     const ShortRequestCase& c = GetParam();
-    add_gate(7, gate("a", 0, 0, 1));
+    add_gate(7, gate_item("a", 0, 0, 1));
     write(request(1, 7));
     log.lines.clear();
 
@@ -409,7 +398,7 @@ class ShortAnswer : public ExchangeTest, public ::testing::WithParamInterface<Sh
 
 TEST_P(ShortAnswer, WritesOnlyTheStatusByteAndCarriesNothingOut) {
     const ShortAnswerCase& c = GetParam();
-    add_gate(7, gate("a", 0, 0, 1));
+    add_gate(7, gate_item("a", 0, 0, 1));
     write(request(1, 7));
     log.lines.clear();
 

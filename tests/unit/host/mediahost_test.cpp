@@ -1,5 +1,6 @@
 #include "host_command.h"
 #include "request_image.h"
+#include "gate_item.h"
 
 #include <gtest/gtest.h>
 
@@ -61,18 +62,6 @@ TEST(MediahostCommands, RefuseBadOnesWithTheReason) {
     }
 }
 
-GateEntry gate(std::int32_t data_type, std::uint32_t offset, std::uint32_t length, std::uint32_t bit_offset,
-               std::uint32_t bit_count) {
-    GateEntry entry;
-    entry.name = "g";
-    entry.data_type = data_type;
-    entry.offset = offset;
-    entry.length = length;
-    entry.bit_offset = bit_offset;
-    entry.bit_count = bit_count;
-    return entry;
-}
-
 struct PlacementCase {
     GateEntry gate;
     const char* value;
@@ -82,16 +71,16 @@ struct PlacementCase {
 
 TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
     const PlacementCase cases[] = {
-        {gate(11, 4, 0, 2, 3), "5", false, {{4, 0x28}}},      // 101 into bits 2..4 from the top
-        {gate(11, 0, 0, 0, 1), "1", false, {{0, 0x80}}},      // the top bit
-        {gate(11, 224, 0, 7, 1), "1", false, {{224, 0x01}}},  // the bottom bit of the last byte
-        {gate(11, 3, 0, 0, 8), "0xa5", false, {{3, 0xa5}}},
-        {gate(13, 10, 0, 0, 0), "0x1234", false, {{10, 0x12}, {11, 0x34}}},
-        {gate(13, 10, 0, 0, 0), "258", true, {{12, 0x01}, {13, 0x02}}},
-        {gate(0, 220, 5, 0, 0), "0102030405", false, {{220, 1}, {221, 2}, {222, 3}, {223, 4}, {224, 5}}},
-        {gate(0, 0, 0, 0, 0), "", false, {}},
+        {gate_item("g", 11, 4, 0, 2, 3), "5", false, {{4, 0x28}}},      // 101 into bits 2..4 from the top
+        {gate_item("g", 11, 0, 0, 0, 1), "1", false, {{0, 0x80}}},      // the top bit
+        {gate_item("g", 11, 224, 0, 7, 1), "1", false, {{224, 0x01}}},  // the bottom bit of the last byte
+        {gate_item("g", 11, 3, 0, 0, 8), "0xa5", false, {{3, 0xa5}}},
+        {gate_item("g", 13, 10, 0, 0, 0), "0x1234", false, {{10, 0x12}, {11, 0x34}}},
+        {gate_item("g", 13, 10, 0, 0, 0), "258", true, {{12, 0x01}, {13, 0x02}}},
+        {gate_item("g", 0, 220, 5, 0, 0), "0102030405", false, {{220, 1}, {221, 2}, {222, 3}, {223, 4}, {224, 5}}},
+        {gate_item("g", 0, 0, 0, 0, 0), "", false, {}},
         // Outside the value: sent without the item, for the module to refuse.
-        {gate(0, 224, 2, 0, 0), "ffff", false, {}},
+        {gate_item("g", 0, 224, 2, 0, 0), "ffff", false, {}},
     };
     for (const PlacementCase& c : cases) {
         RequestBytes request;
@@ -108,9 +97,9 @@ TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
 
 TEST(MediahostRequests, RefuseAValueThatDoesNotSuitTheGate) {
     const std::pair<GateEntry, const char*> cases[] = {
-        {gate(11, 0, 0, 2, 3), "8"},    {gate(11, 0, 0, 2, 3), "-1"},  {gate(13, 0, 0, 0, 0), "65536"},
-        {gate(0, 0, 2, 0, 0), "01"},    {gate(0, 0, 2, 0, 0), "010203"}, {gate(0, 0, 1, 0, 0), "zz"},
-        {gate(0, 0, 1, 0, 0), "1"},
+        {gate_item("g", 11, 0, 0, 2, 3), "8"},    {gate_item("g", 11, 0, 0, 2, 3), "-1"},  {gate_item("g", 13, 0, 0, 0, 0), "65536"},
+        {gate_item("g", 0, 0, 2, 0, 0), "01"},    {gate_item("g", 0, 0, 2, 0, 0), "010203"}, {gate_item("g", 0, 0, 1, 0, 0), "zz"},
+        {gate_item("g", 0, 0, 1, 0, 0), "1"},
     };
     for (const auto& c : cases) {
         RequestBytes request;
