@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr std::size_t value_size = 225;
-constexpr std::size_t data_at = 6;
 const char* const gate_names[] = {"nvA", "nvB", " nv C", "nvD"};
 
 unsigned pauses = 0;
@@ -85,15 +83,15 @@ bool item_range(const GateEntry& gate, bool second_half, std::uint64_t& first, s
     switch (gate.data_type) {
     case data_type_bit_field:
         count = 1;
-        return first < value_size && std::uint64_t(gate.bit_offset) + gate.bit_count <= 8;
+        return first < gate_value_size && std::uint64_t(gate.bit_offset) + gate.bit_count <= 8;
     case data_type_halves:
         if (second_half)
             first += 2;
         count = 2;
-        return std::uint64_t(gate.offset) + 4 <= value_size;
+        return std::uint64_t(gate.offset) + 4 <= gate_value_size;
     default:
         count = gate.length;
-        return first + count <= value_size;
+        return first + count <= gate_value_size;
     }
 }
 
@@ -107,11 +105,11 @@ unsigned char field_bits(const GateEntry& gate) {
 
 void check_written(const GateEntry& gate, const GateValue& before, const GateValue& written,
                    const unsigned char* request) {
-    const bool second_half = request[1] != 0;
-    const unsigned char* data = request + data_at;
+    const bool second_half = request_second_half(request);
+    const unsigned char* data = request + request_data_at;
     std::uint64_t first = 0, count = 0;
     FUZZ_CHECK(item_range(gate, second_half, first, count));
-    for (std::size_t i = 0; i < value_size; ++i) {
+    for (std::size_t i = 0; i < gate_value_size; ++i) {
         if (i < first || i >= first + count)
             FUZZ_CHECK(written[i] == before[i]);
         else if (gate.data_type != data_type_bit_field)
@@ -125,15 +123,15 @@ void check_written(const GateEntry& gate, const GateValue& before, const GateVal
 // pending request inside the module state would hide a read past its end from the sanitizer.
 void check_merge_in_bounds(const GateEntry& gate, const unsigned char* request, const GateValue& before) {
     std::uint64_t first = 0, count = 0;
-    if (!item_range(gate, request[1] != 0, first, count))
+    if (!item_range(gate, request_second_half(request), first, count))
         return;
-    const std::unique_ptr<unsigned char[]> data(new unsigned char[value_size]);
-    const std::unique_ptr<unsigned char[]> image(new unsigned char[value_size]);
-    std::memcpy(data.get(), request + data_at, value_size);
-    std::memcpy(image.get(), before.data(), value_size);
-    merge_item(gate, data.get(), request[1] != 0, image.get());
+    const std::unique_ptr<unsigned char[]> data(new unsigned char[gate_value_size]);
+    const std::unique_ptr<unsigned char[]> image(new unsigned char[gate_value_size]);
+    std::memcpy(data.get(), request + request_data_at, gate_value_size);
+    std::memcpy(image.get(), before.data(), gate_value_size);
+    merge_item(gate, data.get(), request_second_half(request), image.get());
     GateValue merged;
-    std::memcpy(merged.data(), image.get(), value_size);
+    std::memcpy(merged.data(), image.get(), gate_value_size);
     check_written(gate, before, merged, request);
 }
 
@@ -146,11 +144,9 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
     const std::unique_ptr<unsigned char[]> request(new unsigned char[request_size]);
     input.bytes(request.get(), request_size);
     // Mostly an id of the table, so that the request is carried out.
-    if (request[2] < 0xc0) {
-        request[2] = request[2] % 8;
-        request[3] = request[4] = request[5] = 0;
-    }
-    const std::uint32_t id = request[2] | request[3] << 8 | request[4] << 16 | std::uint32_t(request[5]) << 24;
+    if (request[request_gate_id_at] < 0xc0)
+        set_request_gate_id(request.get(), request[request_gate_id_at] % 8);
+    const std::uint32_t id = request_gate_id(request.get());
     int request_length = -1;
     write_media(state, reinterpret_cast<const char*>(request.get()), request_size, request_length);
     FUZZ_CHECK(request_length == request_size);
@@ -177,10 +173,10 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
         FUZZ_CHECK(answer[0] == 0 && writes == 0);
         return;
     }
-    if (request[0] != 0) {
+    if (!request_is_write(request.get())) {
         FUZZ_CHECK(writes == 0);
         if (answer[0] == 1)
-            FUZZ_CHECK(std::memcmp(answer.get() + 1, before.data(), value_size) == 0);
+            FUZZ_CHECK(std::memcmp(answer.get() + 1, before.data(), gate_value_size) == 0);
         return;
     }
     check_merge_in_bounds(*gate, request.get(), before);
@@ -212,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.gate_table.insert_if_absent(id, gate_from(input));
     }
     for (const char* name : gate_names)
-        input.bytes(fake_library().values[name].data(), value_size / 8);
+        input.bytes(fake_library().values[name].data(), gate_value_size / 8);
     for (int pairs = 1 + input.byte() % 3; pairs > 0 && !input.at_end(); --pairs)
         exchange(state, log, input);
     return 0;

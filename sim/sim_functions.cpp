@@ -99,7 +99,7 @@ NlResult read_variable(const char* function, const char* gate_name, std::uint32_
     if (NlResult fault = bus().network.faults.next(function, name_of(gate_name))) return line.finish(fault);
     NetworkVariable* variable = nullptr;
     if (NlResult refused = find_marked(gate_name, value, on_net, variable)) return line.finish(refused);
-    std::memset(value, 0, nl_value_buffer_size);
+    std::memset(value, 0, gate_value_size);
     std::memcpy(value, variable->value.data(), variable->value.size());
     return line.finish(0);
 }

@@ -51,13 +51,11 @@ const Mode modes[] = {
     {"info", log_everything, true},
 };
 
-std::array<char, request_size> request_for(const Item& item) {
-    std::array<char, request_size> request{};
-    request[0] = item.write ? 0 : 1;
-    request[1] = 1;  // the second half of a pair of halves
-    for (int i = 0; i < 4; ++i) request[2 + i] = static_cast<char>(item.gate->id >> (8 * i));
-    for (std::size_t i = 6; i < request.size(); ++i) request[i] = static_cast<char>(i * 7);
-    request[6 + item.gate->offset] = 0x08;  // the bit field's bits in place, the others 0
+RequestBytes request_for(const Item& item) {
+    // The second half of a pair of halves.
+    RequestBytes request = make_request(item.write ? command_write : command_read, item.gate->id, 1);
+    for (std::size_t i = request_data_at; i < request.size(); ++i) request[i] = static_cast<unsigned char>(i * 7);
+    request[request_data_at + item.gate->offset] = 0x08;  // the bit field's bits in place, the others 0
     return request;
 }
 
@@ -79,13 +77,13 @@ private:
     std::unique_ptr<Logger> logger_;
 };
 
-bool run_pair(ModuleState& state, const std::array<char, request_size>& request) {
-    std::array<char, answer_size> answer{};
+bool run_pair(ModuleState& state, const RequestBytes& request) {
+    AnswerBytes answer{};
     int length = 0;
-    write_media(state, request.data(), request_size, length);
-    read_media(state, answer.data(), answer_size, length);
+    write_media(state, reinterpret_cast<const char*>(request.data()), request_size, length);
+    read_media(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
     benchmark::DoNotOptimize(answer);
-    return answer[0] == 1;
+    return answer[answer_status_at] == answer_done;
 }
 
 void pair(benchmark::State& run, Bench bench, Item item, Mode mode) {
@@ -97,7 +95,7 @@ void pair(benchmark::State& run, Bench bench, Item item, Mode mode) {
 
 // The simulator calls of a pair: a read, or the read of the current value and the write.
 void library_floor(benchmark::State& run, Bench bench, Item item) {
-    std::array<unsigned char, 225> value{};
+    std::array<unsigned char, gate_value_size> value{};
     const char* name = item.gate->name.c_str();
     for (auto _ : run) {
         benchmark::DoNotOptimize(bench.library->gate_read(name, 0, value.data()));

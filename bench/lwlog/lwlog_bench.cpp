@@ -29,13 +29,11 @@ const BenchGate flaky{3, "nvoFlowRate", 0, 0, 2, 0, 0, 2};  // NLGateRead answer
 constexpr std::uint32_t unknown_id = 99;
 
 void pair(ModuleState& state, std::uint32_t id, bool write) {
-    std::array<char, request_size> request{};
-    request[0] = write ? 0 : 1;
-    for (int i = 0; i < 4; ++i) request[2 + i] = static_cast<char>(id >> (8 * i));
-    std::array<char, answer_size> answer{};
+    const RequestBytes request = make_request(write ? command_write : command_read, id);
+    AnswerBytes answer{};
     int length = 0;
-    write_media(state, request.data(), request_size, length);
-    read_media(state, answer.data(), answer_size, length);
+    write_media(state, reinterpret_cast<const char*>(request.data()), request_size, length);
+    read_media(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
 }
 
 // One session of the module, as its lines in media.log after the opening line.

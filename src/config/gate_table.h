@@ -1,12 +1,11 @@
 #pragma once
 
+#include "../host/host_protocol.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
-
-// Size of a gate's value image and of a request's data area.
-constexpr std::size_t gate_value_size = 225;
 
 enum GateDataType : std::int32_t { data_type_bit_field = 11, data_type_halves = 13 };
 

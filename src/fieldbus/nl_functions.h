@@ -7,6 +7,8 @@
 // NL_CALLING_CONVENTION is empty (the compiler's default, __cdecl) unless an implementation
 // defines it before including this header, e.g. as __stdcall.
 
+#include "../host/host_protocol.h"
+
 #include <cstdint>
 
 #ifndef NL_CALLING_CONVENTION
@@ -16,8 +18,7 @@
 using NlResult = std::uint16_t;  // a status; 0 = success
 using NlAnswer = std::uint8_t;   // the memory initialisation's code (0 = success), or a query's byte
 
-// A value buffer holds 225 bytes; the library writes at most that many.
-constexpr unsigned nl_value_buffer_size = 225;
+// A value buffer holds gate_value_size bytes; the library writes at most that many.
 
 using NlInitMemoryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 using NlInitMemoryInternalFunction = NlAnswer(NL_CALLING_CONVENTION*)();

@@ -2,19 +2,17 @@
 // What exists once per loaded module, and the sequences behind the exports. The exports in
 // exports.cpp run these on the one module-wide state; tests run them on states of their own.
 
+#include "host_protocol.h"
+
 #include "../config/gate_config.h"
 #include "../fieldbus/nl_api.h"
 #include "../log/logger.h"
 
-#include <array>
 #include <cstdint>
-
-constexpr int request_size = 231;
-constexpr int answer_size = 226;
 
 // The last request handed to WriteMedia, exactly as the host wrote it.
 struct PendingRequest {
-    std::array<unsigned char, request_size> bytes{};
+    RequestBytes bytes{};
     // False after a WriteMedia whose buffer could not be read whole: the next ReadMedia then
     // answers status 0 instead of carrying out an older request again.
     bool usable = true;

@@ -16,22 +16,7 @@ RetryPause write_retry_pause = platform::sleep_ms;
 
 namespace {
 
-// Request layout: command, second half, gate id (32-bit little-endian), data.
-constexpr std::size_t command_at = 0;
-constexpr std::size_t second_half_at = 1;
-constexpr std::size_t gate_id_at = 2;
-constexpr std::size_t data_at = 6;
-constexpr unsigned char command_write = 0;
-
-constexpr unsigned char answer_failed = 0;
-constexpr unsigned char answer_done = 1;
-
 constexpr int write_retries = 10;
-
-std::uint32_t gate_id_of(const PendingRequest& request) {
-    const unsigned char* id = request.bytes.data() + gate_id_at;
-    return std::uint32_t(id[0]) | std::uint32_t(id[1]) << 8 | std::uint32_t(id[2]) << 16 | std::uint32_t(id[3]) << 24;
-}
 
 enum class ReadOutcome { plain, on_net, failed };
 
@@ -61,9 +46,9 @@ ReadOutcome read_gate(ModuleState& state, const GateEntry& gate, std::uint32_t i
 bool read_command(ModuleState& state, const GateEntry& gate, std::uint32_t id, unsigned char* answer) {
     Logger& log = state.log();
     log.set_level(level_info) << "read command" << std::endl;
-    if (read_gate(state, gate, id, answer + 1) == ReadOutcome::failed)
+    if (read_gate(state, gate, id, answer + answer_value_at) == ReadOutcome::failed)
         return false;
-    answer[0] = answer_done;
+    answer[answer_status_at] = answer_done;
     log.set_level(level_info) << "answer:" << std::endl;
     log_hex_dump(log, answer, dump_bytes, dump_bytes_per_line);
     return true;
@@ -100,8 +85,8 @@ bool write_command(ModuleState& state, const GateEntry& gate, std::uint32_t id) 
         log << "read buffer:" << std::endl;
         log_hex_dump(log, image.data(), dump_bytes, dump_bytes_per_line);
     }
-    const PendingRequest& request = state.pending_request;
-    merge_item(gate, request.bytes.data() + data_at, request.bytes[second_half_at] != 0, image.data());
+    const unsigned char* request = state.pending_request.bytes.data();
+    merge_item(gate, request + request_data_at, request_second_half(request), image.data());
     log << "buffer to write:" << std::endl;
     log_hex_dump(log, image.data(), dump_bytes, dump_bytes_per_line);
     return write_gate(state, gate, id, image.data());
@@ -115,7 +100,7 @@ bool carry_out(ModuleState& state, unsigned char* answer) {
         log.set_level(level_error) << "no request to carry out: the last one was refused" << std::endl;
         return false;
     }
-    const std::uint32_t id = gate_id_of(request);
+    const std::uint32_t id = request_gate_id(request.bytes.data());
     const GateEntry* gate = state.gate_table.find(id);
     if (!gate) {
         log.set_level(level_error) << "wrong id " << id << " in request" << std::endl;
@@ -126,7 +111,7 @@ bool carry_out(ModuleState& state, unsigned char* answer) {
                                    << std::endl;
         return false;
     }
-    if (request.bytes[command_at] != command_write)
+    if (!request_is_write(request.bytes.data()))
         return read_command(state, *gate, id, answer);
     if (!item_fits_value(*gate)) {
         log.set_level(level_error) << "write refused for id " << id << ": item outside the 225-byte value"
@@ -171,15 +156,15 @@ void read_media(ModuleState& state, char* answer, int size, int& length) {
     LogScope scope(log, "ReadMedia");
     length = 0;
     if (buffer_refused(log, "cannot answer", answer, size, answer_size)) {
-        if (answer && size >= 1)
-            answer[0] = answer_failed;
+        if (answer && size > int(answer_status_at))
+            answer[answer_status_at] = answer_failed;
         return;
     }
     unsigned char* bytes = reinterpret_cast<unsigned char*>(answer);
     if (carry_out(state, bytes)) {
-        bytes[0] = answer_done;
+        bytes[answer_status_at] = answer_done;
         length = answer_size;
     } else {
-        bytes[0] = answer_failed;
+        bytes[answer_status_at] = answer_failed;
     }
 }

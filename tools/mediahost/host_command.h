@@ -1,6 +1,8 @@
 #pragma once
 // The commands of the host emulator, parsed from words of a command line or a script line.
 
+#include "host_protocol.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +15,8 @@ struct HostCommand {
     std::string value;          // write: the item's value; raw: the request in hex
     bool second_half = false;   // write to a gate of two halves
     // What the host hands the module: the size of its request and answer buffers (0: none at all).
-    int request_size = 231;
-    int answer_size = 226;
+    int request_size = ::request_size;
+    int answer_size = ::answer_size;
     std::string text;           // the command as written, for the output
 };
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t value_size = 225;
 constexpr std::size_t bytes_per_row = 16;
 
 // The item's own value read back out of a gate's value, for the reader of the output.
@@ -57,20 +56,20 @@ bool HostSession::load_gates(const std::string& config_file, std::string& error)
 
 void HostSession::print_value(std::uint32_t id, const unsigned char* value) {
     // The whole value, without the rows of zeros at its end.
-    std::size_t used = value_size;
+    std::size_t used = gate_value_size;
     while (used > 0 && value[used - 1] == 0)
         --used;
     const std::size_t rows = used == 0 ? 1 : (used + bytes_per_row - 1) / bytes_per_row;
     out_ << std::hex << std::setfill('0');
     for (std::size_t row = 0; row < rows; ++row) {
         out_ << "  " << std::setw(3) << row * bytes_per_row << ':';
-        for (std::size_t i = row * bytes_per_row; i < (row + 1) * bytes_per_row && i < value_size; ++i)
+        for (std::size_t i = row * bytes_per_row; i < (row + 1) * bytes_per_row && i < gate_value_size; ++i)
             out_ << ' ' << std::setw(2) << unsigned(value[i]);
         out_ << '\n';
     }
     out_ << std::dec << std::setfill(' ');
-    if (rows * bytes_per_row < value_size)
-        out_ << "  (zeros up to byte 224)\n";
+    if (rows * bytes_per_row < gate_value_size)
+        out_ << "  (zeros up to byte " << gate_value_size - 1 << ")\n";
     if (const GateEntry* gate = gates_.find(id))
         print_item(out_, *gate, value);
 }
@@ -79,9 +78,9 @@ bool HostSession::exchange(const HostCommand& command, const unsigned char* requ
     // The buffers are exactly as large as the host says, so that a module reading or writing
     // past them is caught by the memory checkers.
     long unused = 0;
-    int written = 231;
+    int written = request_size;
     if (request) {
-        std::vector<char> request_buffer(request, request + 231);
+        std::vector<char> request_buffer(request, request + request_size);
         request_buffer.resize(static_cast<std::size_t>(command.request_size));
         media_.write(unused, command.request_size ? request_buffer.data() : nullptr, command.request_size, written);
     }
@@ -90,15 +89,15 @@ bool HostSession::exchange(const HostCommand& command, const unsigned char* requ
     int length = -1;
     media_.read(unused, command.answer_size ? answer.data() : nullptr, command.answer_size, length);
 
-    const int status = command.answer_size ? static_cast<unsigned char>(answer[0]) : 0;
+    const int status = command.answer_size ? static_cast<unsigned char>(answer[answer_status_at]) : 0;
     out_ << command.text << ": status " << status << ", length " << length;
-    if (written != 231)
+    if (written != request_size)
         out_ << " (request refused, length " << written << ")";
     out_ << '\n';
-    if (status == 1 && length == 226 && request && request[0] != 0)
-        print_value(request[2] | request[3] << 8 | request[4] << 16 | std::uint32_t(request[5]) << 24,
-                    reinterpret_cast<const unsigned char*>(answer.data() + 1));
-    return status == 1 && length == 226;
+    const bool done = status == answer_done && length == answer_size;
+    if (done && request && !request_is_write(request))
+        print_value(request_gate_id(request), reinterpret_cast<const unsigned char*>(answer.data() + answer_value_at));
+    return done;
 }
 
 bool HostSession::run(const HostCommand& command) {

@@ -7,14 +7,6 @@
 
 namespace {
 
-RequestBytes request_for(unsigned char command, std::uint32_t id) {
-    RequestBytes request{};
-    request[0] = command;
-    for (int i = 0; i < 4; ++i)
-        request[2 + i] = static_cast<unsigned char>(id >> (8 * i));
-    return request;
-}
-
 bool hex_bytes(const std::string& text, std::vector<unsigned char>& bytes) {
     std::string digits;
     for (char c : text)
@@ -41,12 +33,11 @@ const char* data_type_name(std::int32_t data_type) {
     }
 }
 
-RequestBytes read_request(std::uint32_t id) { return request_for(1, id); }
+RequestBytes read_request(std::uint32_t id) { return make_request(command_read, id); }
 
 bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& value, bool second_half,
                    RequestBytes& request, std::string& error) {
-    request = request_for(0, id);
-    request[1] = second_half ? 1 : 0;
+    request = make_request(command_write, id, second_half ? 1 : 0);
     // An item outside the value is sent without it: refusing it is the module's business.
     if (!item_fits_value(gate))
         return true;
@@ -88,7 +79,7 @@ bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& v
 bool raw_request(const std::string& hex, RequestBytes& request, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!hex_bytes(hex, bytes) || bytes.size() > request.size()) {
-        error = "at most 231 bytes in hex, two digits per byte, not " + hex;
+        error = "at most " + std::to_string(request_size) + " bytes in hex, two digits per byte, not " + hex;
         return false;
     }
     request.fill(0);

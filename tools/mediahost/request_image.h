@@ -3,14 +3,10 @@
 // placed where the gate's configuration says it lies.
 
 #include "gate_table.h"
+#include "host_protocol.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
-
-using RequestBytes = std::array<unsigned char, 231>;
-
-constexpr std::size_t request_data_at = 6;
 
 RequestBytes read_request(std::uint32_t id);
 

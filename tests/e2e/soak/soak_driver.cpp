@@ -11,6 +11,7 @@
 // Runs in the current directory, which receives "_logger", "lwconfig.lwc", "plant.net" and
 // "media.log"; the simulator NL210_32.DLL must be found by the ordinary library search.
 
+#include "host_protocol.h"
 #include "media_binding.h"
 #include "platform.h"
 #include "soak_plant.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int request_size = 231;
-constexpr int answer_size = 226;
 constexpr std::uint64_t memory_baseline_pair = 10000;
 constexpr std::uint64_t log_cap = 1048576;
 // One item and its prefix may pass the cap: a dump line is the longest the exchange writes.
@@ -106,12 +105,9 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
         const bool write = soak_pair_is_write(pair);
         const bool second_half = write && (pair / 2 / soak_gate_count) % 2 == 1;
         std::memset(request.get(), 0, request_size);
-        request[0] = write ? 0 : 1;
-        request[1] = second_half ? 1 : 0;
-        for (int i = 0; i < 4; ++i)
-            request[2 + i] = static_cast<unsigned char>(gate.id >> (8 * i));
+        set_request_head(request.get(), write ? command_write : command_read, gate.id, second_half ? 1 : 0);
         if (write)
-            model.make_write_data(gate, next_random(random), second_half, request.get() + 6);
+            model.make_write_data(gate, next_random(random), second_half, request.get() + request_data_at);
 
         int length = -1;
         media.write(unused, reinterpret_cast<char*>(request.get()), request_size, length);
@@ -122,19 +118,19 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
         media.read(unused, reinterpret_cast<char*>(answer.get()), answer_size, length);
         digest(tally.hash, answer.get(), answer_size);
 
-        if (answer[0] != 1 || length != answer_size) {
+        if (answer[answer_status_at] != answer_done || length != answer_size) {
             report_wrong(tally, pair, "the request was not done");
         } else if (write) {
             ++tally.writes;
-            model.apply_write(gate, request.get() + 6, second_half);
-            for (int i = 1; i < answer_size; ++i)
+            model.apply_write(gate, request.get() + request_data_at, second_half);
+            for (int i = int(answer_value_at); i < answer_size; ++i)
                 if (answer[i] != untouched) {
                     report_wrong(tally, pair, "a write answer changed the value bytes");
                     break;
                 }
         } else {
             ++tally.reads;
-            if (std::memcmp(answer.get() + 1, model.value(gate).data(), soak_value_size) != 0)
+            if (std::memcmp(answer.get() + answer_value_at, model.value(gate).data(), gate_value_size) != 0)
                 report_wrong(tally, pair, "the value read is not the value last written");
         }
         if (pair + 1 == memory_baseline_pair)

@@ -52,7 +52,7 @@ SoakModel::SoakModel() = default;
 
 void SoakModel::make_write_data(const SoakGate& gate, std::uint64_t random, bool second_half,
                                 unsigned char* data) const {
-    std::memset(data, 0, soak_value_size);
+    std::memset(data, 0, gate_value_size);
     switch (gate.data_type) {
     case 11:
         data[gate.offset] = static_cast<unsigned char>(random) & field_bits(gate);
@@ -85,5 +85,5 @@ void SoakModel::apply_write(const SoakGate& gate, const unsigned char* data, boo
         break;
     }
     // The variable keeps only its own bytes.
-    std::memset(value.data() + gate.size, 0, soak_value_size - gate.size);
+    std::memset(value.data() + gate.size, 0, gate_value_size - gate.size);
 }

@@ -3,12 +3,13 @@
 // configure the module and the simulator for a run of a given number of request pairs, and a
 // model of the values that the answers must show.
 
+#include "host_protocol.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-constexpr std::size_t soak_value_size = 225;
-using SoakValue = std::array<unsigned char, soak_value_size>;
+using SoakValue = std::array<unsigned char, gate_value_size>;
 
 struct SoakGate {
     std::uint32_t id;

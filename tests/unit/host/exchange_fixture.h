@@ -12,7 +12,7 @@
 #include <vector>
 
 struct Answer {
-    std::array<unsigned char, answer_size> bytes{};
+    AnswerBytes bytes{};
     int length = -1;
 };
 
@@ -32,17 +32,11 @@ protected:
 
     void add_gate(std::uint32_t id, const GateEntry& entry) { state.gate_table.insert_if_absent(id, entry); }
 
-    static std::array<unsigned char, request_size> request(unsigned char command, std::uint32_t id,
-                                                           unsigned char second_half = 0) {
-        std::array<unsigned char, request_size> bytes{};
-        bytes[0] = command;
-        bytes[1] = second_half;
-        for (int i = 0; i < 4; ++i)
-            bytes[2 + i] = static_cast<unsigned char>(id >> (8 * i));
-        return bytes;
+    static RequestBytes request(unsigned char command, std::uint32_t id, unsigned char second_half = 0) {
+        return make_request(command, id, second_half);
     }
 
-    int write(const std::array<unsigned char, request_size>& bytes) {
+    int write(const RequestBytes& bytes) {
         int length = -1;
         write_media(state, reinterpret_cast<const char*>(bytes.data()), request_size, length);
         return length;

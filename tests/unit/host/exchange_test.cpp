@@ -130,10 +130,10 @@ TEST_P(WriteMerge, ChangesOnlyTheItem) {
     fake_library().values[c.entry.name] = current;
     auto bytes = request(0, 3, c.second_half);
     // Junk beside the item shows that only the item is taken from the request.
-    for (std::size_t i = 6; i < bytes.size(); ++i)
+    for (std::size_t i = request_data_at; i < bytes.size(); ++i)
         bytes[i] = 0x55;
     for (const auto& d : c.request_data)
-        bytes[6 + d.first] = d.second;
+        bytes[request_data_at + d.first] = d.second;
     write(bytes);
     const Answer answer = read();
 
@@ -166,8 +166,8 @@ TEST_F(ExchangeTest, WriteTracesTheImageBeforeAndAfterTheMerge) {
     add_gate(3, gate_item("h", 13, 0));
     fake_library().values["h"] = value_counting_from(0);
     auto bytes = request(0, 3, 1);
-    bytes[6 + 2] = 0xb2;
-    bytes[6 + 3] = 0xb3;
+    bytes[request_data_at + 2] = 0xb2;
+    bytes[request_data_at + 3] = 0xb3;
     write(bytes);
     const Answer answer = read();
 

@@ -68,7 +68,7 @@ U read_value(NlFunction f, const char* function, U name, U a, U value) {
     record(function, text(name) + " " + numbers({a}));
     const NlStatus status = next_status(f);
     if (status == nl_ok)
-        std::memcpy(reinterpret_cast<unsigned char*>(value), fake_library().values[text(name)].data(), 225);
+        std::memcpy(reinterpret_cast<unsigned char*>(value), fake_library().values[text(name)].data(), gate_value_size);
     return status;
 }
 

@@ -2,6 +2,7 @@
 // A stand-in for the fieldbus library made of native functions: scripted statuses, gate values,
 // the state that the three queries report, and a record of every call with its arguments.
 
+#include "host_protocol.h"
 #include "nl_api.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using GateValue = std::array<unsigned char, 225>;
+using GateValue = std::array<unsigned char, gate_value_size>;
 
 struct FakeLibrary {
     // Statuses that a function answers in turn; once its script has run out it answers 0.
