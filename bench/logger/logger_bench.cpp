@@ -2,10 +2,10 @@
 // through spdlog's basic file sink flushing every line, and against the bare write of its bytes.
 // Before the run, each line is written once by both loggers and the bytes are compared.
 
-#include "bench_files.h"
-#include "flushed_lines.h"
-#include "hex_dump.h"
-#include "logger.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/flushed_lines.h"
+#include "host/hex_dump.h"
+#include "log/logger.h"
 
 #include <benchmark/benchmark.h>
 #include <spdlog/logger.h>
@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+
+using namespace media;
 
 namespace {
 
