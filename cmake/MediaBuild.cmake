@@ -70,12 +70,14 @@ function(media_version_resource target file_name description type)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
-# Adds each named subdirectory that exists: areas are filled in one at a time.
+# Adds each named subdirectory; a missing one stops the configure run, so that a renamed folder
+# cannot drop its tests from the run unseen.
 macro(media_add_subdirectories)
   foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endmacro()
 
