@@ -11,13 +11,13 @@
 //   nothing outside the item changed; nothing is written for an item outside the 225 bytes;
 // - at most 11 write attempts, each followed by a pause only when the library was busy.
 
-#include "fake_library.h"
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "item_merge.h"
-#include "module_state.h"
-#include "scope_checking_logger.h"
-#include "write_retry_pause.h"
+#include "tests/unit/host/fake_library.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "host/item_merge.h"
+#include "host/module_state.h"
+#include "fuzz/scope_checking_logger.h"
+#include "host/write_retry_pause.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -213,3 +215,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         exchange(state, log, input);
     return 0;
 }
+
+}  // namespace media

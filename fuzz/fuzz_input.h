@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace media {
+
 class FuzzInput {
 public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -37,3 +39,5 @@ private:
     std::size_t size_;
     std::size_t next_ = 0;
 };
+
+}  // namespace media

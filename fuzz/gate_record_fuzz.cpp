@@ -2,13 +2,15 @@
 // well-formed, a refusal says where and why, reusing a record's storage changes nothing, and
 // what follows column 13 is never read.
 
-#include "fuzz_check.h"
-#include "gate_record.h"
-#include "same_gate_entry.h"
+#include "fuzz/fuzz_check.h"
+#include "config/gate_record.h"
+#include "fuzz/same_gate_entry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+namespace media {
 
 namespace {
 
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(same_record(reused, fresh));
     return 0;
 }
+
+}  // namespace media

@@ -2,16 +2,18 @@
 // a second StartMedia). Input: one byte choosing how many gates are there before (0 to 3), their
 // ids, then the file from its line 2 on, as the start sequence hands it over.
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "gate_config.h"
-#include "scope_checking_logger.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "config/gate_config.h"
+#include "fuzz/scope_checking_logger.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
@@ -47,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(gate.second.valid == 1 && !gate.second.name.empty());
     return 0;
 }
+
+}  // namespace media

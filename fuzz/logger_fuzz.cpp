@@ -6,9 +6,9 @@
 // enabled, frames it with the opening and closing lines, and never lets it grow past the cap by
 // more than one item and its prefix.
 
-#include "file_logger.h"
-#include "fuzz_check.h"
-#include "log_settings.h"
+#include "log/file_logger.h"
+#include "fuzz/fuzz_check.h"
+#include "log/log_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+
+namespace media {
 
 namespace fs = std::filesystem;
 
@@ -98,3 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(closing <= cap + largest_step);
     return 0;
 }
+
+}  // namespace media

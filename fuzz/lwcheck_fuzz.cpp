@@ -2,18 +2,20 @@
 // it says the file loads exactly when the loader accepts it, and the gate table it shows is the
 // one the loader builds, entry for entry.
 
-#include "check_output.h"
-#include "config_check.h"
-#include "fuzz_check.h"
-#include "gate_config.h"
-#include "line_reader.h"
-#include "logger.h"
-#include "same_gate_entry.h"
+#include "tools/lwcheck/check_output.h"
+#include "tools/lwcheck/config_check.h"
+#include "fuzz/fuzz_check.h"
+#include "config/gate_config.h"
+#include "config/line_reader.h"
+#include "log/logger.h"
+#include "fuzz/same_gate_entry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+
+namespace media {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace media

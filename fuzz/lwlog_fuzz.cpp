@@ -2,15 +2,17 @@
 // a configuration, and both of its reports. It must read every input to its end, and what it
 // keeps must stay within its stated bounds and agree with what it counts.
 
-#include "fuzz_check.h"
-#include "gate_names.h"
-#include "log_analysis.h"
-#include "report_output.h"
+#include "fuzz/fuzz_check.h"
+#include "tools/lwlog/gate_names.h"
+#include "tools/lwlog/log_analysis.h"
+#include "tools/lwlog/report_output.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+
+namespace media {
 
 namespace {
 
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(analyse_log(again, options), &names.names);
     return 0;
 }
+
+}  // namespace media

@@ -2,9 +2,11 @@
 // Field-by-field equality of two gate entries; the reals by their bits, so that the same text
 // read twice compares equal even if it ever gave a NaN.
 
-#include "gate_table.h"
+#include "config/gate_table.h"
 
 #include <cstring>
+
+namespace media {
 
 inline bool same_gate_entry(const GateEntry& a, const GateEntry& b) {
     return a.name == b.name && a.data_type == b.data_type && a.valid == b.valid && a.offset == b.offset &&
@@ -13,3 +15,5 @@ inline bool same_gate_entry(const GateEntry& a, const GateEntry& b) {
            std::memcmp(&a.aux_real2, &b.aux_real2, sizeof(float)) == 0 && a.aux_int1 == b.aux_int1 &&
            a.aux_int2 == b.aux_int2 && a.aux_int3 == b.aux_int3;
 }
+
+}  // namespace media

@@ -2,13 +2,15 @@
 // A logger that drops what is written but checks how it is used: no line is written while no
 // scope is open, no scope is closed that was not opened, and it counts the lines completed.
 
-#include "fuzz_check.h"
-#include "logger.h"
+#include "fuzz/fuzz_check.h"
+#include "log/logger.h"
 
 #include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 class ScopeCheckingLogger final : public Logger {
 public:
@@ -44,3 +46,5 @@ private:
         return *this;
     }
 };
+
+}  // namespace media

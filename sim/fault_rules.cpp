@@ -1,4 +1,6 @@
-#include "fault_rules.h"
+#include "sim/fault_rules.h"
+
+namespace media {
 
 void FaultRules::add(const std::string& function, const std::string& variable, FaultRule rule) {
     rules_[{function, variable}] = std::move(rule);
@@ -25,3 +27,5 @@ NlResult FaultRules::next(const std::string& function, const std::string& variab
     if (general != rules_.end() && take(general->second, status)) return status;
     return 0;
 }
+
+}  // namespace media

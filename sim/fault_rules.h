@@ -3,12 +3,14 @@
 // statuses, one per call. A 0 in the sequence lets that call behave normally. When the sequence
 // is used up the function is back to normal, unless the rule repeats its last status forever.
 
-#include "nl_functions.h"
+#include "fieldbus/nl_functions.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace media {
 
 struct FaultRule {
     std::vector<NlResult> statuses;
@@ -29,3 +31,5 @@ private:
     static bool take(FaultRule& rule, NlResult& status);
     std::map<std::pair<std::string, std::string>, FaultRule> rules_;
 };
+
+}  // namespace media

@@ -1,7 +1,9 @@
-#include "journal.h"
+#include "sim/journal.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace media {
 
 JournalLine::JournalLine(const char* function) : line_(function) {}
 
@@ -52,3 +54,5 @@ unsigned JournalLine::finish(unsigned result) {
     }
     return result;
 }
+
+}  // namespace media

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace media {
+
 class JournalLine {
 public:
     explicit JournalLine(const char* function);
@@ -20,3 +22,5 @@ public:
 private:
     std::string line_;
 };
+
+}  // namespace media

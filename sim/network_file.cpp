@@ -1,8 +1,10 @@
-#include "network_file.h"
+#include "sim/network_file.h"
 
 #include <cstdlib>
 #include <set>
 #include <sstream>
+
+namespace media {
 
 namespace {
 
@@ -104,3 +106,5 @@ bool read_network(std::istream& in, Network& network, std::string& error) {
     }
     return true;
 }
+
+}  // namespace media

@@ -5,12 +5,14 @@
 //   nv NAME SIZE [HEX]                    a variable of SIZE bytes (1 to 225), initial value HEX
 //   fault FUNCTION[:NAME] STATUS... [*]   a fault rule (fault_rules.h); * repeats the last status
 
-#include "fault_rules.h"
+#include "sim/fault_rules.h"
 
 #include <istream>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace media {
 
 struct NetworkVariable {
     std::vector<unsigned char> value;  // its size is the variable's size
@@ -24,3 +26,5 @@ struct Network {
 
 // Reads a whole network file; false with a reason ("line 3: ...") on the first bad line.
 bool read_network(std::istream& in, Network& network, std::string& error);
+
+}  // namespace media

@@ -1,9 +1,9 @@
 // The functions of the library that the module calls, on a small simulated fieldbus.
 
-#include "journal.h"
-#include "network_file.h"
-#include "sim_export.h"
-#include "sim_status.h"
+#include "sim/journal.h"
+#include "sim/network_file.h"
+#include "sim/sim_export.h"
+#include "sim/sim_status.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <type_traits>
+
+namespace media {
 
 NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLInitMemory();
 NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal();
@@ -244,3 +246,5 @@ NlResult NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t instance) {
     if (NlResult fault = bus().network.faults.next("NLCallbackInstFree")) return line.finish(fault);
     return line.finish(0);
 }
+
+}  // namespace media

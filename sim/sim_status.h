@@ -1,7 +1,9 @@
 #pragma once
 // The simulator's own status codes, besides 0 (success) and whatever a fault rule answers.
 
-#include "nl_functions.h"
+#include "fieldbus/nl_functions.h"
+
+namespace media {
 
 constexpr NlResult sim_not_simulated = 1;  // a function the simulator only exports
 constexpr NlResult sim_null_argument = 2;
@@ -10,3 +12,5 @@ constexpr NlResult sim_file_malformed = 4;
 constexpr NlResult sim_wrong_state = 5;  // called out of order: nothing loaded, not open, twice
 constexpr NlResult sim_unknown_variable = 6;
 constexpr NlResult sim_not_marked = 7;
+
+}  // namespace media

@@ -2,11 +2,15 @@
 // An exported name that the simulator does not simulate: it takes no arguments, journals the
 // call and answers sim_not_simulated. The module binds these names and never calls them.
 
-#include "journal.h"
-#include "sim_export.h"
-#include "sim_status.h"
+#include "sim/journal.h"
+#include "sim/sim_export.h"
+#include "sim/sim_status.h"
+
+namespace media {
 
 #define NLSIM_STUB(name) \
     NLSIM_EXPORT NlResult NL_CALLING_CONVENTION name() { \
         return static_cast<NlResult>(JournalLine(#name).finish(sim_not_simulated)); \
     }
+
+}  // namespace media

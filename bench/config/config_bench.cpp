@@ -2,13 +2,13 @@
 // reading the same file line by line without parsing. Reports the cost per record (which should
 // not grow with the file) and the heap that the table holds per gate.
 
-#include "bench_files.h"
-#include "bench_plant.h"
-#include "counting_allocator.h"
-#include "gate_config.h"
-#include "gate_record.h"
-#include "line_reader.h"
-#include "logger.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/bench_plant.h"
+#include "bench/config/counting_allocator.h"
+#include "config/gate_config.h"
+#include "config/gate_record.h"
+#include "config/line_reader.h"
+#include "log/logger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace media;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "counting_allocator.h"
+#include "bench/config/counting_allocator.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -12,7 +12,11 @@ constexpr std::size_t header = alignof(std::max_align_t);
 
 }  // namespace
 
+namespace media {
+
 long long live_heap_bytes() { return live_bytes; }
+
+}  // namespace media
 
 void* operator new(std::size_t size) {
     void* block = std::malloc(size + header);

@@ -5,11 +5,11 @@
 //   calls that the pair makes, called straight;
 // - logging at info: the same bytes as the same flushed lines, written straight to a file.
 
-#include "bench_files.h"
-#include "bench_plant.h"
-#include "flushed_lines.h"
-#include "logger.h"
-#include "module_state.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/bench_plant.h"
+#include "bench/support/flushed_lines.h"
+#include "log/logger.h"
+#include "host/module_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace media;
 
 namespace {
 

@@ -3,12 +3,12 @@
 // exchange and stop sequences against the simulator at info, with reads, reads that fall back,
 // writes and requests for an unknown id, repeated until the file is large enough.
 
-#include "bench_files.h"
-#include "bench_plant.h"
-#include "line_source.h"
-#include "log_analysis.h"
-#include "logger.h"
-#include "module_state.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/bench_plant.h"
+#include "tools/lwlog/line_source.h"
+#include "tools/lwlog/log_analysis.h"
+#include "log/logger.h"
+#include "host/module_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using namespace media;
 
 namespace {
 

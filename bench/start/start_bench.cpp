@@ -3,11 +3,11 @@
 // same run: the same bytes as the same number of flushed lines written straight to a file, and
 // those lines plus the library calls of the start made straight.
 
-#include "bench_files.h"
-#include "bench_plant.h"
-#include "flushed_lines.h"
-#include "logger.h"
-#include "module_state.h"
+#include "bench/support/bench_files.h"
+#include "bench/support/bench_plant.h"
+#include "bench/support/flushed_lines.h"
+#include "log/logger.h"
+#include "host/module_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace media;
 
 namespace {
 

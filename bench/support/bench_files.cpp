@@ -1,12 +1,14 @@
-#include "bench_files.h"
+#include "bench/support/bench_files.h"
 
-#include "file_logger.h"
+#include "log/file_logger.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+
+namespace media {
 
 namespace fs = std::filesystem;
 
@@ -53,3 +55,5 @@ std::vector<std::string> split_lines(const std::string& text) {
     }
     return lines;
 }
+
+}  // namespace media

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace media {
+
 class Logger;
 
 // Makes an empty directory for this run and enters it; removes it again on destruction.
@@ -38,3 +40,5 @@ constexpr const char* log_everything = "level=0\nmax_size=4095\nenabled=true\n";
 
 // The lines of a text, each with its line end.
 std::vector<std::string> split_lines(const std::string& text);
+
+}  // namespace media

@@ -1,9 +1,11 @@
-#include "bench_plant.h"
+#include "bench/support/bench_plant.h"
 
-#include "bench_files.h"
+#include "bench/support/bench_files.h"
 
 #include <cstdio>
 #include <stdexcept>
+
+namespace media {
 
 BenchGate filler_gate(std::uint32_t id) {
     char name[32];
@@ -49,3 +51,5 @@ void* DirectLibrary::bind(const char* name) {
     if (!entry) throw std::runtime_error(std::string("NL210_32.DLL lacks ") + name);
     return entry;
 }
+
+}  // namespace media

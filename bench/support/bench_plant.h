@@ -2,12 +2,14 @@
 // A made-up plant for the benchmarks: gates, the "lwconfig.lwc" that configures them and the
 // simulator's network file that declares their variables.
 
-#include "nl_functions.h"
-#include "platform.h"
+#include "fieldbus/nl_functions.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace media {
 
 struct BenchGate {
     std::uint32_t id;
@@ -49,3 +51,5 @@ private:
     void* bind(const char* name);
     platform::LibraryHandle library_;
 };
+
+}  // namespace media

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace media {
+
 class FlushedLines {
 public:
     // Creates or empties the file.
@@ -23,3 +25,5 @@ public:
 private:
     std::FILE* file_;
 };
+
+}  // namespace media

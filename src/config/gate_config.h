@@ -1,9 +1,11 @@
 #pragma once
 // The configured gates: the gate table and the loader that fills it from "lwconfig.lwc".
 
-#include "gate_table.h"
+#include "config/gate_table.h"
 
 #include <istream>
+
+namespace media {
 
 class Logger;
 
@@ -11,3 +13,5 @@ class Logger;
 // True when at least one record was read and no bad line was met. Writes its count line under
 // the scope "load_config".
 bool load_config(std::istream& in, GateTable& table, Logger& logger);
+
+}  // namespace media

@@ -1,7 +1,9 @@
-#include "gate_record.h"
+#include "config/gate_record.h"
 
 #include <charconv>
 #include <cstring>
+
+namespace media {
 
 namespace {
 
@@ -246,3 +248,5 @@ const char* gate_column_name(int column) {
         "auxiliary integer 3"};
     return column >= 1 && column <= gate_record_columns ? names[column - 1] : "column";
 }
+
+}  // namespace media

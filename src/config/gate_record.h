@@ -7,11 +7,13 @@
 // (a minus negates modulo 2^32); reals are plain decimal. Everything after column 13 is ignored.
 // The line is read as a C string: a NUL byte ends it.
 
-#include "gate_table.h"
+#include "config/gate_table.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+namespace media {
 
 // The longest name a record can give; a longer name is cut to this many characters.
 constexpr std::size_t gate_name_max = 255;
@@ -46,3 +48,5 @@ bool parse_gate_record(std::string_view line, GateRecord& record);
 
 // What a column means, for messages: "gate id", "gate name", "data type", "offset", ...
 const char* gate_column_name(int column);
+
+}  // namespace media

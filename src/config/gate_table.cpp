@@ -1,6 +1,8 @@
-#include "gate_table.h"
+#include "config/gate_table.h"
 
 #include <utility>
+
+namespace media {
 
 bool item_fits_value(const GateEntry& e) {
     const std::uint64_t offset = e.offset;
@@ -31,3 +33,5 @@ const GateEntry* GateTable::find(std::uint32_t id) const {
     const auto it = entries_.lower_bound(id);
     return it == entries_.end() || it->first != id ? nullptr : &it->second;
 }
+
+}  // namespace media

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "../host/host_protocol.h"
+#include "host/host_protocol.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+
+namespace media {
 
 enum GateDataType : std::int32_t { data_type_bit_field = 11, data_type_halves = 13 };
 
@@ -47,3 +49,5 @@ public:
 private:
     Map entries_;
 };
+
+}  // namespace media

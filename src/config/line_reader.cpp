@@ -1,4 +1,6 @@
-#include "line_reader.h"
+#include "config/line_reader.h"
+
+namespace media {
 
 bool read_line(std::istream& in, std::string& line) {
     line.clear();
@@ -7,3 +9,5 @@ bool read_line(std::istream& in, std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
+
+}  // namespace media

@@ -1,11 +1,13 @@
-#include "gate_config.h"
+#include "config/gate_config.h"
 
-#include "gate_record.h"
-#include "line_reader.h"
-#include "logger.h"
+#include "config/gate_record.h"
+#include "config/line_reader.h"
+#include "log/logger.h"
 
 #include <string>
 #include <utility>
+
+namespace media {
 
 bool load_config(std::istream& in, GateTable& table, Logger& logger) {
     LogScope scope(logger, "load_config");
@@ -22,3 +24,5 @@ bool load_config(std::istream& in, GateTable& table, Logger& logger) {
                                                               << std::endl;
     return records > 0;
 }
+
+}  // namespace media

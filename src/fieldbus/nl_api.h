@@ -2,10 +2,12 @@
 // Binding of the fieldbus access library NL210_32.DLL: the table of its functions, bound by
 // name at run time, the loader's two operations, and typed calls of the functions the module uses.
 
-#include "nl_names.h"
+#include "fieldbus/nl_names.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace media {
 
 using NlStatus = std::uint16_t;
 
@@ -74,3 +76,5 @@ bool nl_is_config_loaded(const NlApi& api);
 NlStatus nl_backtask_stop(const NlApi& api);
 NlStatus nl_drv_close(const NlApi& api);
 NlStatus nl_config_unload(const NlApi& api);
+
+}  // namespace media

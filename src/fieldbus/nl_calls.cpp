@@ -1,9 +1,11 @@
-#include "nl_api.h"
-#include "nl_call.h"
+#include "fieldbus/nl_api.h"
+#include "fieldbus/nl_call.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
+
+namespace media {
 
 namespace {
 
@@ -61,3 +63,5 @@ bool nl_is_config_loaded(const NlApi& api) { return query_call(api, F::NLIsConfi
 NlStatus nl_backtask_stop(const NlApi& api) { return status_call(api, F::NLBacktaskStop, {}); }
 NlStatus nl_drv_close(const NlApi& api) { return status_call(api, F::NLDrvClose, {}); }
 NlStatus nl_config_unload(const NlApi& api) { return status_call(api, F::NLConfigUnload, {}); }
+
+}  // namespace media

@@ -7,9 +7,11 @@
 // NL_CALLING_CONVENTION is empty (the compiler's default, __cdecl) unless an implementation
 // defines it before including this header, e.g. as __stdcall.
 
-#include "../host/host_protocol.h"
+#include "host/host_protocol.h"
 
 #include <cstdint>
+
+namespace media {
 
 #ifndef NL_CALLING_CONVENTION
 #define NL_CALLING_CONVENTION
@@ -44,3 +46,5 @@ using NlGateValueFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::u
 using NlQueryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 // instance handle; result ignored
 using NlCallbackInstFreeFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
+
+}  // namespace media

@@ -1,7 +1,9 @@
-#include "nl_api.h"
-#include "nl_call.h"
+#include "fieldbus/nl_api.h"
+#include "fieldbus/nl_call.h"
 
-#include "platform.h"
+#include "platform/platform.h"
+
+namespace media {
 
 namespace {
 
@@ -42,3 +44,5 @@ NlStatus NLStop(NlApi& api, std::uint32_t instance) {
     unload(api);
     return nl_ok;
 }
+
+}  // namespace media

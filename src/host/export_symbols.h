@@ -2,6 +2,8 @@
 // The symbols under which the six exports are found, as a host binds them: the MSVC decorations
 // in the Windows module, the compiler's own mangled names in the native shared object.
 
+namespace media {
+
 #if defined(_WIN32)
 #define MEDIA_SYMBOL(msvc, native) msvc
 #else
@@ -21,3 +23,5 @@ constexpr const char* read_media_symbol =
 
 using MediaControlFunction = int (*)(long&);
 using MediaExchangeFunction = int (*)(long&, char*, int, int&);
+
+}  // namespace media

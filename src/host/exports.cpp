@@ -1,9 +1,10 @@
 // The six exports. No exception leaves the module: whatever escapes a sequence (no memory, in
 // practice) ends the call with the sequence's failure result.
 
-#include "media_module.h"
-#include "module_state.h"
+#include "host/media_module.h"
+#include "host/module_state.h"
 
+namespace media {
 namespace {
 
 template <class Body>
@@ -24,36 +25,37 @@ int trace_only(const char* scope) {
 }
 
 }  // namespace
+}  // namespace media
 
 int OpenMedia(long&) {
-    return guarded(0, [] { return trace_only("OpenMedia"); });
+    return media::guarded(0, [] { return media::trace_only("OpenMedia"); });
 }
 
 int CloseMedia(long&) {
-    return guarded(0, [] { return trace_only("CloseMedia"); });
+    return media::guarded(0, [] { return media::trace_only("CloseMedia"); });
 }
 
 int StartMedia(long&) {
-    return guarded(-1, [] { return start_media(module_state()); });
+    return media::guarded(-1, [] { return media::start_media(media::module_state()); });
 }
 
 int StopMedia(long&) {
-    return guarded(0, [] {
-        stop_media(module_state());
+    return media::guarded(0, [] {
+        media::stop_media(media::module_state());
         return 0;
     });
 }
 
 int WriteMedia(long&, char* request, int size, int& length) {
-    return guarded(0, [&] {
-        write_media(module_state(), request, size, length);
+    return media::guarded(0, [&] {
+        media::write_media(media::module_state(), request, size, length);
         return 0;
     });
 }
 
 int ReadMedia(long&, char* answer, int size, int& length) {
-    return guarded(0, [&] {
-        read_media(module_state(), answer, size, length);
+    return media::guarded(0, [&] {
+        media::read_media(media::module_state(), answer, size, length);
         return 0;
     });
 }

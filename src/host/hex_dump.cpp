@@ -1,4 +1,6 @@
-#include "hex_dump.h"
+#include "host/hex_dump.h"
+
+namespace media {
 
 namespace {
 
@@ -32,3 +34,5 @@ void log_hex_dump(Logger& log, const unsigned char* bytes, std::size_t count, st
         log << log_base(10) << std::endl;
     }
 }
+
+}  // namespace media

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace media {
+
 // A gate's value image: what the library fills on a read and sends on a write.
 constexpr std::size_t gate_value_size = 225;
 
@@ -63,3 +65,5 @@ inline RequestBytes make_request(unsigned char command, std::uint32_t id, unsign
     set_request_head(request.data(), command, id, second_half);
     return request;
 }
+
+}  // namespace media

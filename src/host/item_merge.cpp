@@ -1,6 +1,8 @@
-#include "item_merge.h"
+#include "host/item_merge.h"
 
 #include <cstring>
+
+namespace media {
 
 void reverse_bits(unsigned char& byte) {
     unsigned char reversed = 0;
@@ -32,3 +34,5 @@ void merge_item(const GateEntry& entry, const unsigned char* data, bool second_h
         break;
     }
 }
+
+}  // namespace media

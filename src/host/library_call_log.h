@@ -1,8 +1,10 @@
 #pragma once
 // The lines that report a fieldbus call: "NAME: ok" at info, "NAME: failed(STATUS)" at error.
 
-#include "../fieldbus/nl_api.h"
-#include "../log/logger.h"
+#include "fieldbus/nl_api.h"
+#include "log/logger.h"
+
+namespace media {
 
 // Each text is handed over as one item, "NLDrvOpen: failed(" say, so that the size cap, which is
 // checked before every item, cuts these lines where it always has.
@@ -15,3 +17,5 @@ inline Logger& log_call_failed(Logger& log, const char* failed_text, NlStatus st
 inline void log_call_ok(Logger& log, const char* ok_text) {
     log.set_level(level_info) << ok_text << std::endl;
 }
+
+}  // namespace media

@@ -1,7 +1,9 @@
-#include "module_state.h"
+#include "host/module_state.h"
 
-#include "../log/file_logger.h"
-#include "../platform/platform.h"
+#include "log/file_logger.h"
+#include "platform/platform.h"
+
+namespace media {
 
 ModuleState& module_state() {
     static ModuleState state;
@@ -21,3 +23,5 @@ void media_process_detach() {
     delete state.logger;
     state.logger = nullptr;
 }
+
+}  // namespace media

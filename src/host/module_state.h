@@ -2,13 +2,15 @@
 // What exists once per loaded module, and the sequences behind the exports. The exports in
 // exports.cpp run these on the one module-wide state; tests run them on states of their own.
 
-#include "host_protocol.h"
+#include "host/host_protocol.h"
 
-#include "../config/gate_config.h"
-#include "../fieldbus/nl_api.h"
-#include "../log/logger.h"
+#include "config/gate_config.h"
+#include "fieldbus/nl_api.h"
+#include "log/logger.h"
 
 #include <cstdint>
+
+namespace media {
 
 // The last request handed to WriteMedia, exactly as the host wrote it.
 struct PendingRequest {
@@ -36,3 +38,5 @@ int start_media(ModuleState& state);
 void stop_media(ModuleState& state);
 void write_media(ModuleState& state, const char* request, int size, int& length);
 void read_media(ModuleState& state, char* answer, int size, int& length);
+
+}  // namespace media

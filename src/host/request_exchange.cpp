@@ -1,16 +1,18 @@
 // WriteMedia stores the host's request; ReadMedia carries it out on the fieldbus and answers.
 
-#include "hex_dump.h"
-#include "item_merge.h"
-#include "library_call_log.h"
-#include "module_state.h"
-#include "write_retry_pause.h"
+#include "host/hex_dump.h"
+#include "host/item_merge.h"
+#include "host/library_call_log.h"
+#include "host/module_state.h"
+#include "host/write_retry_pause.h"
 
-#include "../platform/platform.h"
+#include "platform/platform.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+
+namespace media {
 
 RetryPause write_retry_pause = platform::sleep_ms;
 
@@ -168,3 +170,5 @@ void read_media(ModuleState& state, char* answer, int size, int& length) {
         bytes[answer_status_at] = answer_failed;
     }
 }
+
+}  // namespace media

@@ -2,14 +2,16 @@
 // library its configuration, mark every gate, open the driver and launch the background task.
 // The first failure ends the sequence; nothing done before it is undone (StopMedia cleans up).
 
-#include "library_call_log.h"
-#include "module_state.h"
+#include "host/library_call_log.h"
+#include "host/module_state.h"
 
-#include "../config/line_reader.h"
-#include "../platform/platform.h"
+#include "config/line_reader.h"
+#include "platform/platform.h"
 
 #include <fstream>
 #include <string>
+
+namespace media {
 
 namespace {
 
@@ -101,3 +103,5 @@ int start_media(ModuleState& state) {
     LogScope scope(state.log(), "StartMedia");
     return bring_up(state) ? 0 : -1;
 }
+
+}  // namespace media

@@ -1,8 +1,10 @@
 // StopMedia: take down whatever the library reports running, in the reverse order of the start,
 // then release the library. A failing step is logged and the next one is taken all the same.
 
-#include "library_call_log.h"
-#include "module_state.h"
+#include "host/library_call_log.h"
+#include "host/module_state.h"
+
+namespace media {
 
 namespace {
 
@@ -42,3 +44,5 @@ void stop_media(ModuleState& state) {
     else
         log << "Nothing to do" << std::endl;  // at the level of the last line, whoever wrote it
 }
+
+}  // namespace media

@@ -1,8 +1,8 @@
-#include "file_logger.h"
+#include "log/file_logger.h"
 
-#include "log_format.h"
-#include "log_settings.h"
-#include "time_text.h"
+#include "log/log_format.h"
+#include "log/log_settings.h"
+#include "log/time_text.h"
 
 #include <charconv>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include <locale>
 #include <new>
 #include <string_view>
+
+namespace media {
 
 namespace {
 
@@ -180,3 +182,5 @@ Logger* create_logger(const std::string& file_name) {
         return nullptr;
     }
 }
+
+}  // namespace media

@@ -8,13 +8,15 @@
 // threshold, the on/off switch, and the size cap, checked before each item. A line is the level
 // word, the innermost scope name, ": ", the items and std::endl, which flushes it in one write.
 
-#include "log_file_buffer.h"
-#include "logger.h"
+#include "log/log_file_buffer.h"
+#include "log/logger.h"
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 class FileLogger final : public Logger {
 public:
@@ -67,3 +69,5 @@ private:
 
 // Returns a FileLogger on the given file name, or null when there is no memory for it.
 Logger* create_logger(const std::string& file_name);
+
+}  // namespace media

@@ -1,6 +1,8 @@
-#include "log_file_buffer.h"
+#include "log/log_file_buffer.h"
 
 #include <cstring>
+
+namespace media {
 
 namespace {
 
@@ -76,3 +78,5 @@ int LogFileBuffer::sync() {
     pending_.clear();
     return failed_ ? -1 : 0;
 }
+
+}  // namespace media

@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+namespace media {
+
 // Windows keeps text files with CR LF line ends; the count of stored bytes includes the CR.
 #if defined(_WIN32)
 constexpr bool log_newline_is_crlf = true;
@@ -53,3 +55,5 @@ private:
     std::uint64_t written_ = 0;
     bool failed_ = false;  // a write to the file failed: nothing more is taken
 };
+
+}  // namespace media

@@ -5,9 +5,11 @@
 //   info:    StartMedia: NLStartSimple: ok   level word (9 characters), scope, ": ", the items
 //   closed: Thu Dec 04 09:12:44 2003         closing line, appended when the logger is destroyed
 
-#include "logger.h"
+#include "log/logger.h"
 
 #include <cstddef>
+
+namespace media {
 
 constexpr const char* log_opening_prefix = "created: ";
 constexpr const char* log_closing_prefix = "closed: ";
@@ -25,3 +27,5 @@ inline const char* log_level_word(int level) {
     default: return "default: ";
     }
 }
+
+}  // namespace media

@@ -1,6 +1,8 @@
-#include "log_settings.h"
+#include "log/log_settings.h"
 
 #include <climits>
+
+namespace media {
 
 namespace {
 
@@ -83,3 +85,5 @@ LogSettings read_log_settings(std::istream& file) {
     readable = readable && !file.bad();
     return readable ? settings : silent_log_settings;
 }
+
+}  // namespace media

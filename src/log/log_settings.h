@@ -6,6 +6,8 @@
 #include <istream>
 #include <string>
 
+namespace media {
+
 struct LogSettings {
     int threshold;  // lowest level written
     int max_size;   // cap of the log file in megabytes
@@ -35,3 +37,5 @@ LogSettings read_log_settings(std::istream& file);
 // The cap in bytes for a max_size in megabytes. Above 4095 megabytes the cap no longer fits the
 // 32-bit file position and stops at 4 GiB - 1.
 std::uint64_t log_cap_bytes(int max_size);
+
+}  // namespace media

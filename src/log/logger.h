@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+namespace media {
+
 enum LogLevel : int { level_info = 0, level_warning = 1, level_error = 2 };
 
 // A parameterised manipulator in the manner of std::setbase: a function on the stream's format
@@ -45,3 +47,5 @@ private:
 
 // A logger that drops every write; stands in when the real one cannot be created.
 Logger& null_logger();
+
+}  // namespace media

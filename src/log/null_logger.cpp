@@ -1,4 +1,6 @@
-#include "logger.h"
+#include "log/logger.h"
+
+namespace media {
 
 namespace {
 
@@ -30,3 +32,5 @@ Logger& null_logger() {
 }
 
 IntManipulator log_base(int base) { return IntManipulator{apply_base, base}; }
+
+}  // namespace media

@@ -1,6 +1,8 @@
-#include "time_text.h"
+#include "log/time_text.h"
 
 #include <cstdio>
+
+namespace media {
 
 namespace {
 
@@ -28,3 +30,5 @@ std::string current_time_text() {
     const std::time_t now = std::time(nullptr);
     return now == static_cast<std::time_t>(-1) ? unknown_time_text : time_text(std::localtime(&now));
 }
+
+}  // namespace media

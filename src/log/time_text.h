@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+namespace media {
+
 // What stands for a time that cannot be read or converted.
 constexpr const char* unknown_time_text = "??? ??? ?? ??:??:?? ????";
 
@@ -13,3 +15,5 @@ std::string time_text(const std::tm* time);
 
 // The text of the local time now.
 std::string current_time_text();
+
+}  // namespace media

@@ -1,4 +1,6 @@
-#include "platform.h"
+#include "platform/platform.h"
+
+namespace media {
 
 namespace platform {
 
@@ -22,3 +24,5 @@ std::uint32_t call_foreign(const void* entry, const std::uintptr_t* a, std::size
 }
 
 }  // namespace platform
+
+}  // namespace media

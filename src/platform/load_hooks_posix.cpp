@@ -1,4 +1,6 @@
-#include "platform.h"
+#include "platform/platform.h"
+
+namespace media {
 
 namespace {
 
@@ -11,3 +13,5 @@ struct LoadHooks {
 } load_hooks;
 
 }  // namespace
+
+}  // namespace media

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 // reported for every reason, whatever happened.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH)
-        media_process_attach();
+        media::media_process_attach();
     else if (reason == DLL_PROCESS_DETACH)
-        media_process_detach();
+        media::media_process_detach();
     return TRUE;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace media {
+
 namespace platform {
 
 using LibraryHandle = void*;
@@ -41,3 +43,5 @@ std::uint32_t call_foreign(const void* function, const std::uintptr_t* arguments
 // process and when it is unloaded (DllMain, or the shared object's constructor and destructor).
 void media_process_attach();
 void media_process_detach();
+
+}  // namespace media

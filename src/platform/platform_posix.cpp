@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <dlfcn.h>
 #include <time.h>
@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <fstream>
+
+namespace media {
 
 namespace platform {
 
@@ -41,3 +43,5 @@ std::size_t resident_memory_bytes() {
 }
 
 }  // namespace platform
+
+}  // namespace media

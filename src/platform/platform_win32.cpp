@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <windows.h>
 
@@ -9,6 +9,8 @@
 #include <io.h>
 
 #include <cstdio>
+
+namespace media {
 
 namespace platform {
 
@@ -41,3 +43,5 @@ std::size_t resident_memory_bytes() {
 }
 
 }  // namespace platform
+
+}  // namespace media

@@ -1,4 +1,6 @@
-#include "media_binding.h"
+#include "tools/common/media_binding.h"
+
+namespace media {
 
 namespace {
 
@@ -31,3 +33,5 @@ void MediaBinding::unload() {
         platform::free_library(library);
     *this = MediaBinding{};
 }
+
+}  // namespace media

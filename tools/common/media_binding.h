@@ -1,10 +1,12 @@
 #pragma once
 // Loads a media module the way a host does: by file name, its six exports bound by symbol.
 
-#include "export_symbols.h"
-#include "platform.h"
+#include "host/export_symbols.h"
+#include "platform/platform.h"
 
 #include <string>
+
+namespace media {
 
 struct MediaBinding {
     platform::LibraryHandle library = nullptr;
@@ -20,3 +22,5 @@ struct MediaBinding {
     // Unloads the module, which detaches it.
     void unload();
 };
+
+}  // namespace media

@@ -1,7 +1,9 @@
-#include "check_output.h"
+#include "tools/lwcheck/check_output.h"
 
 #include <iomanip>
 #include <sstream>
+
+namespace media {
 
 namespace {
 
@@ -54,3 +56,5 @@ void print_gate_table(std::ostream& out, const GateTable& table) {
             << std::setw(12) << e.aux_int3 << "  " << e.name << '\n';
     }
 }
+
+}  // namespace media

@@ -1,10 +1,12 @@
 #pragma once
 // How lwcheck prints its findings: one line per diagnostic, then the summary line.
 
-#include "config_check.h"
+#include "tools/lwcheck/config_check.h"
 
 #include <ostream>
 #include <string>
+
+namespace media {
 
 // "FILE:LINE:COLUMN: error|warning: what is wrong; what was expected"
 void print_diagnostics(std::ostream& out, const std::string& file, const CheckReport& report);
@@ -14,3 +16,5 @@ void print_summary(std::ostream& out, const std::string& file, const CheckReport
 
 // The gate table as the module holds it after loading the file, in ascending id.
 void print_gate_table(std::ostream& out, const GateTable& table);
+
+}  // namespace media

@@ -1,11 +1,13 @@
-#include "config_check.h"
+#include "tools/lwcheck/config_check.h"
 
-#include "gate_record.h"
-#include "line_reader.h"
+#include "config/gate_record.h"
+#include "config/line_reader.h"
 
 #include <algorithm>
 #include <map>
 #include <sstream>
+
+namespace media {
 
 namespace {
 
@@ -222,3 +224,5 @@ CheckReport check_config(std::istream& in) {
     Checker(report).run(in);
     return report;
 }
+
+}  // namespace media

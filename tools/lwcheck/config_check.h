@@ -2,12 +2,14 @@
 // Checks a whole "lwconfig.lwc" the way the module reads it, and reports every problem instead of
 // stopping at the first. The verdict is the module's: a file with an error is one it refuses.
 
-#include "gate_table.h"
+#include "config/gate_table.h"
 
 #include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 enum class Severity { error, warning };
 
@@ -31,3 +33,5 @@ struct CheckReport {
 
 // Reads the stream from its start (line 1 included), as the start sequence opens the file.
 CheckReport check_config(std::istream& in);
+
+}  // namespace media

@@ -1,15 +1,17 @@
 // lwcheck: checks "lwconfig.lwc" as the media module would load it and reports every problem.
 // Exit status: 0 the module loads the file, 1 it refuses it, 2 the file cannot be read.
 
-#include "check_output.h"
-#include "config_check.h"
-#include "media_version.h"
+#include "tools/lwcheck/check_output.h"
+#include "tools/lwcheck/config_check.h"
+#include "resources/media_version.h"
 
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+
+using namespace media;
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "gate_names.h"
+#include "tools/lwlog/gate_names.h"
 
-#include "gate_record.h"
-#include "line_reader.h"
+#include "config/gate_record.h"
+#include "config/line_reader.h"
+
+namespace media {
 
 GateNameFile read_gate_names(std::istream& in) {
     GateNameFile file;
@@ -16,3 +18,5 @@ GateNameFile read_gate_names(std::istream& in) {
     }
     return file;
 }
+
+}  // namespace media

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace media {
+
 using GateNames = std::map<std::uint32_t, std::string>;
 
 struct GateNameFile {
@@ -18,3 +20,5 @@ struct GateNameFile {
 // first record of an id wins and a last line without a line feed is not a record; unlike the
 // module, a bad line does not end the reading, so that the gates after it are named too.
 GateNameFile read_gate_names(std::istream& in);
+
+}  // namespace media

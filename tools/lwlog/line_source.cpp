@@ -1,6 +1,8 @@
-#include "line_source.h"
+#include "tools/lwlog/line_source.h"
 
 #include <cstring>
+
+namespace media {
 
 namespace {
 
@@ -58,3 +60,5 @@ bool LineSource::next(std::string_view& line) {
     line = carry_;
     return true;
 }
+
+}  // namespace media

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace media {
+
 class LineSource {
 public:
     // Lines longer than max_line are kept only up to it; the rest is skipped.
@@ -40,3 +42,5 @@ private:
     bool failed_ = false;
     bool at_end_ = false;
 };
+
+}  // namespace media

@@ -1,13 +1,15 @@
-#include "log_analysis.h"
+#include "tools/lwlog/log_analysis.h"
 
-#include "line_source.h"
-#include "log_format.h"
-#include "log_line.h"
+#include "tools/lwlog/line_source.h"
+#include "log/log_format.h"
+#include "tools/lwlog/log_line.h"
 
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
+
+namespace media {
 
 namespace {
 
@@ -334,3 +336,5 @@ void Analyser::finish() {
 LogReport analyse_log(std::istream& in, const AnalysisOptions& options) {
     return Analyser(options).run(in);
 }
+
+}  // namespace media

@@ -3,11 +3,13 @@
 // per-gate counts. Never throws for bad input: a line it cannot read is counted and kept as an
 // example, and the analysis goes on.
 
-#include "gate_names.h"
-#include "log_report.h"
+#include "tools/lwlog/gate_names.h"
+#include "tools/lwlog/log_report.h"
 
 #include <cstddef>
 #include <istream>
+
+namespace media {
 
 struct AnalysisOptions {
     // Names of the configured gates; each gets a row even when the log never mentions it.
@@ -22,3 +24,5 @@ constexpr std::size_t bad_lines_kept = 20;
 constexpr std::size_t bad_line_shown = 160;
 
 LogReport analyse_log(std::istream& in, const AnalysisOptions& options = {});
+
+}  // namespace media

@@ -1,10 +1,12 @@
-#include "log_line.h"
+#include "tools/lwlog/log_line.h"
 
-#include "log_format.h"
+#include "log/log_format.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -246,3 +248,5 @@ LogLine parse_log_line(std::string_view line) {
     out.kind = LineKind::bad;
     return out;
 }
+
+}  // namespace media

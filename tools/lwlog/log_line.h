@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace media {
+
 enum class LineScope {
     none,
     open_media,
@@ -88,3 +90,5 @@ LogLine parse_log_line(std::string_view line);
 
 // True for "created: " or "closed: " followed by a time text, exactly.
 bool is_frame_line(std::string_view line, const char* prefix);
+
+}  // namespace media

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace media {
+
 enum class LogStatus {
     read,         // the log was read to its end
     not_a_log,    // the first line is not the logger's opening line
@@ -94,3 +96,5 @@ struct LogReport {
     std::uint64_t bad_line_count = 0;
     std::vector<BadLine> bad_lines;       // the first few of them
 };
+
+}  // namespace media

@@ -2,15 +2,17 @@
 // sessions and, per gate id, the requests done and failed.
 // Exit status: 0 the log was read, 1 the file is not a log of the module, 2 it cannot be read.
 
-#include "gate_names.h"
-#include "log_analysis.h"
-#include "media_version.h"
-#include "report_output.h"
+#include "tools/lwlog/gate_names.h"
+#include "tools/lwlog/log_analysis.h"
+#include "resources/media_version.h"
+#include "tools/lwlog/report_output.h"
 
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
+
+using namespace media;
 
 namespace {
 

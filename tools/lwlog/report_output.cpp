@@ -1,10 +1,12 @@
-#include "report_output.h"
+#include "tools/lwlog/report_output.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <numeric>
 #include <sstream>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -229,3 +231,5 @@ void print_text(std::ostream& out, const std::string& file, const LogReport& rep
     print_bad_lines(out, report);
     out << "\nverdict: " << verdict(report) << '\n';
 }
+
+}  // namespace media

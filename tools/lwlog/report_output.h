@@ -1,10 +1,12 @@
 #pragma once
 // How lwlog prints a report: a text for people, or the per-gate table as CSV.
 
-#include "log_report.h"
+#include "tools/lwlog/log_report.h"
 
 #include <ostream>
 #include <string>
+
+namespace media {
 
 // id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,last_failure
 // One row per id in ascending order; a count the log cannot show is "-".
@@ -20,3 +22,5 @@ std::string describe_session(const Session& session, bool detailed);
 
 // The last line of the text report, without "verdict: ".
 std::string verdict(const LogReport& report);
+
+}  // namespace media

@@ -1,9 +1,11 @@
-#include "host_command.h"
+#include "tools/mediahost/host_command.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+
+namespace media {
 
 const char* const command_summary =
     "commands:\n"
@@ -158,3 +160,5 @@ bool parse_commands(const std::vector<std::string>& words, std::vector<HostComma
     }
     return finish();
 }
+
+}  // namespace media

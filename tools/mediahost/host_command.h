@@ -1,11 +1,13 @@
 #pragma once
 // The commands of the host emulator, parsed from words of a command line or a script line.
 
-#include "host_protocol.h"
+#include "host/host_protocol.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace media {
 
 enum class CommandKind { open, close, start, stop, read, write, raw, answer };
 
@@ -32,3 +34,5 @@ bool parse_number(const std::string& word, unsigned long long limit, unsigned lo
 
 // The commands and their arguments, for --help and for a bad command.
 extern const char* const command_summary;
+
+}  // namespace media

@@ -1,13 +1,15 @@
-#include "host_session.h"
+#include "tools/mediahost/host_session.h"
 
-#include "gate_config.h"
-#include "line_reader.h"
-#include "logger.h"
-#include "request_image.h"
+#include "config/gate_config.h"
+#include "config/line_reader.h"
+#include "log/logger.h"
+#include "tools/mediahost/request_image.h"
 
 #include <fstream>
 #include <iomanip>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -140,3 +142,5 @@ bool HostSession::run(const HostCommand& command) {
     }
     return false;
 }
+
+}  // namespace media

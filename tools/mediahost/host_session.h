@@ -1,12 +1,14 @@
 #pragma once
 // Drives a loaded module command by command, as a host does, and prints what it answers.
 
-#include "gate_table.h"
-#include "host_command.h"
-#include "media_binding.h"
+#include "config/gate_table.h"
+#include "tools/mediahost/host_command.h"
+#include "tools/common/media_binding.h"
 
 #include <ostream>
 #include <string>
+
+namespace media {
 
 class HostSession {
 public:
@@ -31,3 +33,5 @@ private:
     bool gates_loaded_ = false;
     std::string config_file_;
 };
+
+}  // namespace media

@@ -1,16 +1,18 @@
 // mediahost: loads a media module the way a supervisory host does and drives its six exports,
 // from the command line, a script file or an interactive prompt.
 
-#include "host_command.h"
-#include "host_session.h"
-#include "media_binding.h"
-#include "media_version.h"
-#include "platform.h"
+#include "tools/mediahost/host_command.h"
+#include "tools/mediahost/host_session.h"
+#include "tools/common/media_binding.h"
+#include "resources/media_version.h"
+#include "platform/platform.h"
 
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
+
+using namespace media;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "request_image.h"
+#include "tools/mediahost/request_image.h"
 
-#include "host_command.h"
+#include "tools/mediahost/host_command.h"
 
 #include <cctype>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -87,3 +89,5 @@ bool raw_request(const std::string& hex, RequestBytes& request, std::string& err
         request[i] = bytes[i];
     return true;
 }
+
+}  // namespace media

@@ -2,11 +2,13 @@
 // The host's side of the exchange: a request as the module expects it, and the item of a gate
 // placed where the gate's configuration says it lies.
 
-#include "gate_table.h"
-#include "host_protocol.h"
+#include "config/gate_table.h"
+#include "host/host_protocol.h"
 
 #include <cstdint>
 #include <string>
+
+namespace media {
 
 RequestBytes read_request(std::uint32_t id);
 
@@ -21,3 +23,5 @@ bool raw_request(const std::string& hex, RequestBytes& request, std::string& err
 
 // The data type in words: "bit field", "halves" or "bytes".
 const char* data_type_name(std::int32_t data_type);
+
+}  // namespace media

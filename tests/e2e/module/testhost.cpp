@@ -8,11 +8,13 @@
 // Exit status: 0 when every call gave what was expected, 1 on a mismatch, 2 on bad usage or a
 // module that cannot be loaded.
 
-#include "media_binding.h"
+#include "tools/common/media_binding.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using namespace media;
 
 #if defined(_WIN32) && defined(__i386__)
 // Calls function(argument) with the stack pointer 4 bytes off the 16-byte alignment that GCC

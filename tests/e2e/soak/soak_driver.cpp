@@ -11,10 +11,10 @@
 // Runs in the current directory, which receives "_logger", "lwconfig.lwc", "plant.net" and
 // "media.log"; the simulator NL210_32.DLL must be found by the ordinary library search.
 
-#include "host_protocol.h"
-#include "media_binding.h"
-#include "platform.h"
-#include "soak_plant.h"
+#include "host/host_protocol.h"
+#include "tools/common/media_binding.h"
+#include "platform/platform.h"
+#include "tests/e2e/soak/soak_plant.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -24,6 +24,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+
+using namespace media;
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "soak_plant.h"
+#include "tests/e2e/soak/soak_plant.h"
 
 #include <cstdio>
 #include <cstring>
+
+namespace media {
 
 const SoakGate soak_gates[soak_gate_count] = {
     {1, "nvoBytes", 0, 3, 5, 0, 0, 16},
@@ -87,3 +89,5 @@ void SoakModel::apply_write(const SoakGate& gate, const unsigned char* data, boo
     // The variable keeps only its own bytes.
     std::memset(value.data() + gate.size, 0, gate_value_size - gate.size);
 }
+
+}  // namespace media

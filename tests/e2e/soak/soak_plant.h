@@ -3,11 +3,13 @@
 // configure the module and the simulator for a run of a given number of request pairs, and a
 // model of the values that the answers must show.
 
-#include "host_protocol.h"
+#include "host/host_protocol.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+namespace media {
 
 using SoakValue = std::array<unsigned char, gate_value_size>;
 
@@ -49,3 +51,5 @@ public:
 private:
     std::array<SoakValue, soak_gate_count> values_{};
 };
+
+}  // namespace media

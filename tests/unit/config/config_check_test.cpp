@@ -1,11 +1,13 @@
-#include "config_check.h"
+#include "tools/lwcheck/config_check.h"
 
-#include "capturing_logger.h"
-#include "config_fixtures.h"
+#include "tests/unit/support/capturing_logger.h"
+#include "tests/unit/config/config_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+namespace media {
 
 namespace {
 
@@ -75,3 +77,5 @@ TEST(Checker, CountsRecordsGatesErrorsAndWarnings) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -2,8 +2,8 @@
 // Whole "lwconfig.lwc" files and what the module makes of them, with the helpers to load and
 // compare them; the table, loader and checker tests share them.
 
-#include "gate_config.h"
-#include "line_reader.h"
+#include "config/gate_config.h"
+#include "config/line_reader.h"
 
 #include <cctype>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace media {
 
 using IdNames = std::vector<std::pair<std::uint32_t, std::string>>;
 
@@ -89,3 +91,5 @@ inline const std::vector<ConfigFixture> config_fixtures = {
      true, {{1, "a"}, {2, "b"}}, {loaded(2)}},
     {"infinity is no real", "fb\n1,a,1,0,1,0,0,0,inf,0,0,0,0\n", false, {}, {}},
 };
+
+}  // namespace media

@@ -1,10 +1,12 @@
-#include "gate_record.h"
+#include "config/gate_record.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <string_view>
+
+namespace media {
 
 using namespace std::string_view_literals;
 
@@ -197,3 +199,5 @@ TEST(GateColumnName, NamesEveryColumnByItsMeaning) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,5 +1,5 @@
-#include "config_fixtures.h"
-#include "gate_item.h"
+#include "tests/unit/config/config_fixtures.h"
+#include "tests/unit/support/gate_item.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -179,3 +181,5 @@ TEST(GateTable, AgreesWithAnOrderedMapWhateverTheOrder) {
 }
 
 }  // namespace
+
+}  // namespace media

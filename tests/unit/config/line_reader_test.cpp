@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "config/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace media {
 
 using namespace std::string_literals;
 
@@ -53,3 +55,5 @@ TEST(ReadLine, NothingMoreAfterTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,10 +1,12 @@
-#include "config_fixtures.h"
+#include "tests/unit/config/config_fixtures.h"
 
-#include "capturing_logger.h"
+#include "tests/unit/support/capturing_logger.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace media {
 
 namespace {
 
@@ -88,3 +90,5 @@ TEST(LoadConfig, StopsReadingAtTheBadLine) {
 }
 
 }  // namespace
+
+}  // namespace media

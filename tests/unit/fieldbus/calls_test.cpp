@@ -2,14 +2,16 @@
 // as it was whatever the library's calling convention (this suite also runs against the
 // __stdcall build of the simulator).
 
-#include "fieldbus_test_support.h"
-#include "nl_api.h"
-#include "nl_call.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
+#include "fieldbus/nl_api.h"
+#include "fieldbus/nl_call.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+
+namespace media {
 
 namespace {
 
@@ -96,3 +98,5 @@ TEST_F(Calls, ThousandsOfCallsLeaveTheStackAndTheCallersValuesIntact) {
 }
 
 }  // namespace
+
+}  // namespace media

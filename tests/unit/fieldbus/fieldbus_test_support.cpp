@@ -1,4 +1,4 @@
-#include "fieldbus_test_support.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,9 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+
+namespace media {
+
 #endif
 
 void set_environment(const char* name, const std::string& value) {
@@ -53,3 +56,5 @@ std::vector<std::string> Journal::lines() const {
     for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
 }
+
+}  // namespace media

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace media {
+
 constexpr unsigned test_instance = 0x00400000u;
 
 // Sets (or, with an empty value, removes) an environment variable of this process; the library
@@ -24,3 +26,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace media

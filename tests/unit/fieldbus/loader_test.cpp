@@ -1,12 +1,14 @@
 // The loader against the simulator (Loader), a library exporting only a few names
 // (PartialLibrary) and no library at all (NoLibrary); each suite runs where its library is.
 
-#include "fieldbus_test_support.h"
-#include "nl_api.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
+#include "fieldbus/nl_api.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+namespace media {
 
 namespace {
 
@@ -161,3 +163,5 @@ TEST(NoLibrary, StartAnswers900AndStaysUnloaded) {
 }
 
 }  // namespace
+
+}  // namespace media

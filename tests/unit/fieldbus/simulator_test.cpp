@@ -1,15 +1,17 @@
 // The simulator's behaviour that the module's tests rely on: values, state, fault rules, bad
 // input and the journal.
 
-#include "fieldbus_test_support.h"
-#include "nl_api.h"
-#include "nl_call.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
+#include "fieldbus/nl_api.h"
+#include "fieldbus/nl_call.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -223,3 +225,5 @@ TEST_F(Simulator, JournalShowsArgumentsBuffersAndResults) {
 }
 
 }  // namespace
+
+}  // namespace media

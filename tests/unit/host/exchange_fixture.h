@@ -1,15 +1,17 @@
 #pragma once
 // A module state with a capturing logger and the fake library, and the host's side of a request.
 
-#include "capturing_logger.h"
-#include "fake_library.h"
-#include "module_state.h"
-#include "write_retry_pause.h"
+#include "tests/unit/support/capturing_logger.h"
+#include "tests/unit/host/fake_library.h"
+#include "host/module_state.h"
+#include "host/write_retry_pause.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
+
+namespace media {
 
 struct Answer {
     AnswerBytes bytes{};
@@ -61,3 +63,5 @@ protected:
 private:
     static const RetryPause platform_pause;
 };
+
+}  // namespace media

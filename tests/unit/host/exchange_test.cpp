@@ -1,7 +1,9 @@
-#include "exchange_fixture.h"
-#include "gate_item.h"
+#include "tests/unit/host/exchange_fixture.h"
+#include "tests/unit/support/gate_item.h"
 
 #include <string>
+
+namespace media {
 
 namespace {
 
@@ -425,3 +427,5 @@ INSTANTIATE_TEST_SUITE_P(Exchange, ShortAnswer,
                          });
 
 }  // namespace
+
+}  // namespace media

@@ -1,6 +1,8 @@
-#include "fake_library.h"
+#include "tests/unit/host/fake_library.h"
 
 #include <cstring>
+
+namespace media {
 
 namespace {
 
@@ -160,3 +162,5 @@ void install_fake_library(NlApi& api) {
     for (const auto& function : fake_functions())
         api.entries[static_cast<std::size_t>(function.first)] = function.second;
 }
+
+}  // namespace media

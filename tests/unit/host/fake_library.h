@@ -2,8 +2,8 @@
 // A stand-in for the fieldbus library made of native functions: scripted statuses, gate values,
 // the state that the three queries report, and a record of every call with its arguments.
 
-#include "host_protocol.h"
-#include "nl_api.h"
+#include "host/host_protocol.h"
+#include "fieldbus/nl_api.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace media {
 
 using GateValue = std::array<unsigned char, gate_value_size>;
 
@@ -36,3 +38,5 @@ FakeLibrary& fake_library();
 void install_fake_library(NlApi& api);
 // Every (function, native address) pair of the fake, for tables filled elsewhere.
 std::vector<std::pair<NlFunction, const void*>> fake_functions();
+
+}  // namespace media

@@ -1,8 +1,10 @@
-#include "capturing_logger.h"
-#include "hex_dump.h"
-#include "item_merge.h"
+#include "tests/unit/support/capturing_logger.h"
+#include "host/hex_dump.h"
+#include "host/item_merge.h"
 
 #include <gtest/gtest.h>
+
+namespace media {
 
 namespace {
 
@@ -36,3 +38,5 @@ TEST(ReverseBits, MirrorsTheByte) {
 }
 
 }  // namespace
+
+}  // namespace media

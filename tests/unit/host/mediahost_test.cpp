@@ -1,8 +1,10 @@
-#include "host_command.h"
-#include "request_image.h"
-#include "gate_item.h"
+#include "tools/mediahost/host_command.h"
+#include "tools/mediahost/request_image.h"
+#include "tests/unit/support/gate_item.h"
 
 #include <gtest/gtest.h>
+
+namespace media {
 
 namespace {
 
@@ -122,3 +124,5 @@ TEST(MediahostRequests, RawRequestIsPaddedWithZeros) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,16 +1,18 @@
 // The start and stop sequences against NL210_32.DLL stand-in built beside this test: the real
 // loader loads, binds and releases it, and every call lands in the fake library of this process.
 
-#include "capturing_logger.h"
-#include "fake_library.h"
-#include "module_state.h"
-#include "platform.h"
+#include "tests/unit/support/capturing_logger.h"
+#include "tests/unit/host/fake_library.h"
+#include "host/module_state.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <map>
+
+namespace media {
 
 namespace {
 
@@ -299,3 +301,5 @@ TEST_F(SequenceTest, StartAfterStopRunsAgainAndKeepsTheGatesOfTheFirstLoad) {
 }
 
 }  // namespace
+
+}  // namespace media

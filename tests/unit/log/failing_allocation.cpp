@@ -1,4 +1,4 @@
-#include "failing_allocation.h"
+#include "tests/unit/log/failing_allocation.h"
 
 #include <cstdlib>
 #include <new>
@@ -10,12 +10,16 @@ int allowed_allocations = 0;
 
 }  // namespace
 
+namespace media {
+
 FailingAllocation::FailingAllocation(int allowed) {
     allowed_allocations = allowed;
     armed = true;
 }
 
 FailingAllocation::~FailingAllocation() { armed = false; }
+
+}  // namespace media
 
 void* operator new(std::size_t size) {
     if (armed && allowed_allocations-- <= 0)

@@ -1,12 +1,14 @@
-#include "failing_allocation.h"
-#include "file_logger.h"
-#include "log_test_support.h"
+#include "tests/unit/log/failing_allocation.h"
+#include "log/file_logger.h"
+#include "tests/unit/log/log_test_support.h"
 
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <locale>
 #include <memory>
+
+namespace media {
 
 namespace {
 
@@ -250,3 +252,5 @@ TEST_F(FileLoggerTest, CreateLoggerGivesNullOnlyWithoutMemory) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,5 +1,7 @@
-#include "file_logger.h"
-#include "log_test_support.h"
+#include "log/file_logger.h"
+#include "tests/unit/log/log_test_support.h"
+
+namespace media {
 
 namespace {
 
@@ -52,3 +54,5 @@ INSTANTIATE_TEST_SUITE_P(Positions, LogCapTest, ::testing::ValuesIn(cap_cases),
                          });
 
 }  // namespace
+
+}  // namespace media

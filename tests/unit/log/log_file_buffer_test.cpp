@@ -1,7 +1,9 @@
-#include "log_file_buffer.h"
-#include "log_test_support.h"
+#include "log/log_file_buffer.h"
+#include "tests/unit/log/log_test_support.h"
 
 #include <ostream>
+
+namespace media {
 
 namespace {
 
@@ -70,3 +72,5 @@ TEST_F(LogFileBufferTest, UnopenedBufferFailsTheStream) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,12 +1,14 @@
-#include "file_logger.h"
-#include "log_settings.h"
-#include "log_test_support.h"
+#include "log/file_logger.h"
+#include "log/log_settings.h"
+#include "tests/unit/log/log_test_support.h"
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+namespace media {
 
 namespace {
 
@@ -143,3 +145,5 @@ TEST(LogCap, MegabytesUpTo4095AboveThatTheLargest32BitCount) {
 }
 
 }  // namespace
+
+}  // namespace media

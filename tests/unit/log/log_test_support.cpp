@@ -1,10 +1,12 @@
-#include "log_test_support.h"
+#include "tests/unit/log/log_test_support.h"
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
+
+namespace media {
 
 namespace fs = std::filesystem;
 
@@ -90,3 +92,5 @@ bool is_time_text(const std::string& text) {
         return ::testing::AssertionFailure() << "body [" << body << "] expected [" << stored(expected_body) << "]";
     return ::testing::AssertionSuccess();
 }
+
+}  // namespace media

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace media {
+
 // Runs each test in a new empty directory as the current directory, removed afterwards.
 class InTempDirectory : public ::testing::Test {
 protected:
@@ -31,3 +33,5 @@ bool is_time_text(const std::string& text);
 // Checks that the stored log opens with "created: " and a time and ends with "closed: " and a
 // time, and compares everything between with the expected lines (written with '\n').
 ::testing::AssertionResult log_body_is(const std::string& log, const std::string& expected_body);
+
+}  // namespace media

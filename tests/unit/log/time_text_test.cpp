@@ -1,5 +1,7 @@
-#include "log_test_support.h"
-#include "time_text.h"
+#include "tests/unit/log/log_test_support.h"
+#include "log/time_text.h"
+
+namespace media {
 
 namespace {
 
@@ -43,3 +45,5 @@ TEST(TimeText, NowHasTheShape) {
 }
 
 }  // namespace
+
+}  // namespace media

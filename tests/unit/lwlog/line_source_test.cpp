@@ -1,10 +1,12 @@
-#include "line_source.h"
+#include "tools/lwlog/line_source.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 namespace {
 
@@ -63,3 +65,5 @@ TEST(LineSource, ReportsABrokenStream) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,6 +1,8 @@
-#include "log_fixture.h"
+#include "tests/unit/lwlog/log_fixture.h"
 
 #include <gtest/gtest.h>
+
+namespace media {
 
 namespace {
 
@@ -399,3 +401,5 @@ TEST(LogAnalysis, NamesTheGatesOfTheConfiguration) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,15 +1,17 @@
 #pragma once
 // Logs written the way the module writes them, for the analyser's tests.
 
-#include "gate_names.h"
-#include "log_analysis.h"
-#include "report_output.h"
+#include "tools/lwlog/gate_names.h"
+#include "tools/lwlog/log_analysis.h"
+#include "tools/lwlog/report_output.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 using Lines = std::vector<std::string>;
 
@@ -98,3 +100,5 @@ inline std::string log_ending_past_a_mebibyte(std::size_t past, const char* newl
     lines.push_back(last);
     return module_log(lines, true, newline);
 }
+
+}  // namespace media

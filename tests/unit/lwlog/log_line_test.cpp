@@ -1,8 +1,10 @@
-#include "log_line.h"
+#include "tools/lwlog/log_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace media {
 
 namespace {
 
@@ -177,3 +179,5 @@ TEST(LogLine, FrameLinesNeedTheirPrefixAndATimeText) {
 }
 
 }  // namespace
+
+}  // namespace media

@@ -1,6 +1,8 @@
-#include "log_fixture.h"
+#include "tests/unit/lwlog/log_fixture.h"
 
 #include <gtest/gtest.h>
+
+namespace media {
 
 namespace {
 
@@ -89,3 +91,5 @@ TEST(ReportOutput, CsvQuotesOnlyWhatNeedsIt) {
 }
 
 }  // namespace
+
+}  // namespace media

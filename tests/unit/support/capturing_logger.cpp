@@ -1,6 +1,8 @@
-#include "capturing_logger.h"
+#include "tests/unit/support/capturing_logger.h"
 
 #include <ostream>
+
+namespace media {
 
 std::ostream& operator<<(std::ostream& out, const LoggedLine& line) {
     return out << "{" << line.level << ", \"" << line.scope << "\", \"" << line.text << "\"}";
@@ -44,3 +46,5 @@ std::vector<std::string> CapturingLogger::formatted() const {
     }
     return result;
 }
+
+}  // namespace media

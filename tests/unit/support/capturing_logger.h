@@ -3,11 +3,13 @@
 // for what a line carries: the level and scope in force at its first item, the level persisting
 // across lines, numbers in the base set through the manipulator.
 
-#include "logger.h"
+#include "log/logger.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace media {
 
 struct LoggedLine {
     int level;
@@ -59,3 +61,5 @@ private:
     bool open_ = false;
     std::ostringstream format_;  // holds the number base between lines
 };
+
+}  // namespace media

@@ -1,9 +1,11 @@
 #pragma once
 // A gate entry as the loader stores it, with the item's place; the other fields stay 0.
 
-#include "gate_table.h"
+#include "config/gate_table.h"
 
 #include <cstdint>
+
+namespace media {
 
 inline GateEntry gate_item(const char* name, std::int32_t data_type, std::uint32_t offset,
                            std::uint32_t length = 0, std::uint32_t bit_offset = 0, std::uint32_t bit_count = 0) {
@@ -17,3 +19,5 @@ inline GateEntry gate_item(const char* name, std::int32_t data_type, std::uint32
     entry.bit_count = bit_count;
     return entry;
 }
+
+}  // namespace media

@@ -2,9 +2,11 @@
 // module calls forwards to the address that the test process put into fake_nl_targets, so that
 // the real loader can load, bind and release it while the test scripts every answer.
 
-#include "nl_api.h"
+#include "fieldbus/nl_api.h"
 
 #include <cstdint>
+
+namespace media {
 
 #if defined(_WIN32)
 #define FAKE_NL_VISIBLE __declspec(dllexport)
@@ -57,3 +59,5 @@ FORWARD0(NLDrvClose)
 FORWARD0(NLConfigUnload)
 FORWARD1(NLCallbackInstFree)
 FORWARD0(NLFreeMemory)
+
+}  // namespace media
