@@ -1,4 +1,4 @@
-#include "tests/unit/lwlog/log_fixture.h"
+#include "tests/unit/tools/lwlog/log_fixture.h"
 
 #include <gtest/gtest.h>
 
