@@ -8,10 +8,9 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#endif
 
 namespace media {
-
-#endif
 
 void set_environment(const char* name, const std::string& value) {
 #ifdef _WIN32
