@@ -17,8 +17,8 @@ struct HostCommand {
     std::string value;          // write: the item's value; raw: the request in hex
     bool second_half = false;   // write to a gate of two halves
     // What the host hands the module: the size of its request and answer buffers (0: none at all).
-    int request_size = ::request_size;
-    int answer_size = ::answer_size;
+    int request_size = media::request_size;
+    int answer_size = media::answer_size;
     std::string text;           // the command as written, for the output
 };
 
