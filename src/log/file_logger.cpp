@@ -126,12 +126,18 @@ Logger& FileLogger::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
 }
 
 Logger& FileLogger::write_text(const char* text, std::size_t count) {
-    if (!let_through())
-        return *this;
-    if (stream_formats())
-        out << std::string_view(text, count);
-    else
-        put(text, count);
+    // A long text passes the gate part by part, so that it overruns the cap by one part at most.
+    do {
+        if (!let_through())
+            return *this;
+        const std::size_t part = count < log_line_part_size ? count : log_line_part_size;
+        if (stream_formats())
+            out << std::string_view(text, part);
+        else
+            put(text, part);
+        text += part;
+        count -= part;
+    } while (count > 0);
     return *this;
 }
 

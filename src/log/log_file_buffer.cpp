@@ -6,9 +6,12 @@ namespace media {
 
 namespace {
 
-// A line longer than this goes out in parts rather than holding ever more memory.
-constexpr std::size_t pending_limit = 64 * 1024;
-// Room for any waiting text up to the limit and one more item, so that a flush is one write.
+// Waiting text beyond this goes to the file at once.
+constexpr std::size_t pending_limit = log_line_part_size;
+// Text is taken in pieces that stay within the limit even when every byte is a newline that
+// becomes CR LF, so the waiting text never passes twice the limit.
+constexpr std::size_t store_piece_size = pending_limit / 2;
+// Room for the most that can wait, so that a flush is one write.
 constexpr std::size_t file_buffer_size = 2 * pending_limit;
 
 }  // namespace
@@ -19,39 +22,54 @@ bool LogFileBuffer::open(const std::string& file_name) {
     file_ = std::fopen(file_name.c_str(), "wb");
     if (!file_)
         return false;
-    std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size);
+    // Without room for the large buffer the file goes unbuffered: each flush is then still one
+    // write, of the waiting text.
+    if (std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size) != 0)
+        std::setvbuf(file_, nullptr, _IONBF, 0);
     written_ = 0;
     pending_.clear();
     failed_ = false;
     return true;
 }
 
-void LogFileBuffer::close() {
+bool LogFileBuffer::close() {
     if (!file_)
-        return;
+        return false;
     sync();
-    std::fclose(file_);
+    // The stream is gone after fclose whatever it answers; a failure means the last bytes were lost.
+    if (std::fclose(file_) != 0)
+        failed_ = true;
     file_ = nullptr;
+    return !failed_;
+}
+
+void LogFileBuffer::store_piece(const char* text, std::size_t count) {
+    if (!crlf_) {
+        pending_.append(text, count);
+        return;
+    }
+    const char* const end = text + count;
+    while (text < end) {
+        const char* newline = static_cast<const char*>(std::memchr(text, '\n', end - text));
+        if (!newline) {
+            pending_.append(text, end);
+            return;
+        }
+        pending_.append(text, newline);
+        pending_.append("\r\n", 2);
+        text = newline + 1;
+    }
 }
 
 void LogFileBuffer::store(const char* text, std::size_t count) {
-    if (!crlf_) {
-        pending_.append(text, count);
-    } else {
-        const char* const end = text + count;
-        while (text < end) {
-            const char* newline = static_cast<const char*>(std::memchr(text, '\n', end - text));
-            if (!newline) {
-                pending_.append(text, end);
-                break;
-            }
-            pending_.append(text, newline);
-            pending_.append("\r\n", 2);
-            text = newline + 1;
-        }
+    while (count > 0 && !failed_) {
+        const std::size_t piece = count < store_piece_size ? count : store_piece_size;
+        store_piece(text, piece);
+        text += piece;
+        count -= piece;
+        if (pending_.size() > pending_limit)
+            sync();
     }
-    if (pending_.size() > pending_limit)
-        sync();
 }
 
 LogFileBuffer::int_type LogFileBuffer::overflow(int_type c) {

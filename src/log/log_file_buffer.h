@@ -3,6 +3,7 @@
 // file in one write when the stream is flushed, stores each '\n' as the platform's newline, and
 // counts the bytes as stored so that the size cap never has to ask the file where it is.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <streambuf>
@@ -17,6 +18,10 @@ constexpr bool log_newline_is_crlf = true;
 constexpr bool log_newline_is_crlf = false;
 #endif
 
+// A line longer than this is stored in parts of it: the buffer never holds much more, and the
+// size cap, checked before every part, is passed by at most one part.
+constexpr std::size_t log_line_part_size = 64 * 1024;
+
 class LogFileBuffer final : public std::streambuf {
 public:
     explicit LogFileBuffer(bool crlf) : crlf_(crlf) {}
@@ -26,11 +31,13 @@ public:
 
     // Creates the file or empties it; false when it cannot be opened for writing.
     bool open(const std::string& file_name);
-    // Writes what waits and closes the file.
-    void close();
+    // Writes what waits and closes the file; false when any of it did not reach the file.
+    bool close();
 
     // Bytes stored since the file was opened: those written and those still waiting.
     std::uint64_t position() const { return written_ + pending_.size(); }
+    // Memory held for text waiting to be written, whatever length the lines had.
+    std::size_t held_bytes() const { return pending_.capacity(); }
 
     // Stores the text as xsputn does, without the call through the stream; false when the buffer
     // takes nothing more (no file, or a write failed).
@@ -48,6 +55,7 @@ protected:
 
 private:
     void store(const char* text, std::size_t count);
+    void store_piece(const char* text, std::size_t count);
 
     std::FILE* file_ = nullptr;
     bool crlf_;

@@ -48,6 +48,31 @@ TEST_P(LogCapTest, StopsAtTheCap) {
     EXPECT_TRUE(log_body_is(read_file("media.log"), prefix + filler + c.tail));
 }
 
+// A text far longer than the cap (a first line of "lwconfig.lwc" can be any length) is let
+// through part by part: the log ends within one part past the cap, at a part's end.
+TEST_F(InTempDirectory, LongItemOverrunsTheCapByOnePartAtMost) {
+    const std::size_t cap = 1048576;
+    const std::string prefix = "info:    S: ";
+    const std::string long_text(3 * cap, 'n');
+    write_file("_logger", "level=0\nmax_size=1\n");
+    {
+        FileLogger logger("media.log");
+        logger.push_scope("S");
+        logger.set_level(0) << "NLConfigLoad: loaded " << long_text << std::endl;
+        logger.set_level(0) << "next" << std::endl;
+    }
+    const std::string log = read_file("media.log");
+    const std::size_t body_start = log.find(prefix);
+    const std::size_t body_end = log.rfind("closed: ");
+    ASSERT_NE(body_start, std::string::npos);
+    ASSERT_NE(body_end, std::string::npos);
+    EXPECT_GE(body_end, cap);
+    EXPECT_LT(body_end, cap + log_line_part_size);
+    const std::size_t text_start = body_start + prefix.size() + std::string("NLConfigLoad: loaded ").size();
+    EXPECT_EQ((body_end - text_start) % log_line_part_size, 0u);
+    EXPECT_EQ(log.find_first_not_of('n', text_start), body_end);
+}
+
 INSTANTIATE_TEST_SUITE_P(Positions, LogCapTest, ::testing::ValuesIn(cap_cases),
                          [](const ::testing::TestParamInfo<CapCase>& info) {
                              return "case" + std::to_string(info.index);

@@ -60,6 +60,37 @@ TEST_F(LogFileBufferTest, LongLineGoesOutWholeInParts) {
     EXPECT_EQ(read_file("out.log"), line + "\r\n");
 }
 
+TEST_F(LogFileBufferTest, LongLineHoldsNoMoreMemoryThanAShortOne) {
+    // Newlines stored as CR LF are the worst case: every byte waits as two.
+    for (const char fill : {'x', '\n'}) {
+        LogFileBuffer buffer(true);
+        ASSERT_TRUE(buffer.open("out.log"));
+        std::ostream out(&buffer);
+        out << std::string(64 * log_line_part_size, fill);
+        EXPECT_LE(buffer.held_bytes(), 4 * log_line_part_size);
+        out << std::flush;
+        EXPECT_EQ(buffer.position(), (fill == '\n' ? 2 : 1) * 64 * log_line_part_size);
+    }
+}
+
+TEST_F(LogFileBufferTest, CloseTellsWhetherEverythingReachedTheFile) {
+    LogFileBuffer buffer(false);
+    EXPECT_FALSE(buffer.close());
+    ASSERT_TRUE(buffer.open("out.log"));
+    std::ostream out(&buffer);
+    out << "kept";
+    EXPECT_TRUE(buffer.close());
+    EXPECT_EQ(read_file("out.log"), "kept");
+    EXPECT_FALSE(buffer.close());
+#ifndef _WIN32
+    // A device that takes no byte: the loss shows when the buffer is closed.
+    ASSERT_TRUE(buffer.open("/dev/full"));
+    out.clear();
+    out << "lost";
+    EXPECT_FALSE(buffer.close());
+#endif
+}
+
 TEST_F(LogFileBufferTest, UnopenedBufferFailsTheStream) {
     LogFileBuffer buffer(false);
     std::ostream out(&buffer);
