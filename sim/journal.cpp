@@ -13,7 +13,7 @@ JournalLine& JournalLine::text(const char* s) {
         return *this;
     }
     line_ += " \"";
-    line_ += s;
+    borrowed_.push_back({line_.size(), s});
     line_ += '"';
     return *this;
 }
@@ -48,10 +48,16 @@ unsigned JournalLine::finish(unsigned result) {
     if (!path || !*path) return result;
     line_ += " -> " + std::to_string(result) + "\n";
     // Opened per line: the journal survives the library being unloaded and loaded again.
-    if (std::FILE* file = std::fopen(path, "ab")) {
-        std::fputs(line_.c_str(), file);
-        std::fclose(file);
+    std::FILE* file = std::fopen(path, "ab");
+    if (!file) return result;
+    std::size_t written = 0;
+    for (const Borrowed& piece : borrowed_) {
+        std::fwrite(line_.data() + written, 1, piece.after - written, file);
+        std::fputs(piece.text, file);
+        written = piece.after;
     }
+    std::fwrite(line_.data() + written, 1, line_.size() - written, file);
+    std::fclose(file);
     return result;
 }
 

@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace media {
 
 class JournalLine {
 public:
     explicit JournalLine(const char* function);
-    JournalLine& text(const char* s);  // quoted, or null
+    // Quoted, or null. The text is not copied, so a name of any length costs no memory: it must
+    // stay as it is until finish, as a call's arguments do.
+    JournalLine& text(const char* s);
     JournalLine& number(std::uint32_t n);
     JournalLine& bytes(const unsigned char* b, std::size_t count);  // hex, or null
     JournalLine& output(const unsigned char* b);  // a buffer the call fills: "out", or null
@@ -20,7 +23,13 @@ public:
     unsigned finish(unsigned result);
 
 private:
+    // What the line holds after each own piece: a caller's text, written in place.
+    struct Borrowed {
+        std::size_t after;  // the length of line_ at the point where the text goes
+        const char* text;
+    };
     std::string line_;
+    std::vector<Borrowed> borrowed_;
 };
 
 }  // namespace media
