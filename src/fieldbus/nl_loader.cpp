@@ -11,7 +11,7 @@ constexpr const char* library_file_name = "NL210_32.DLL";
 
 void unload(NlApi& api) {
     platform::free_library(api.library);
-    api = NlApi{};
+    forget_library(api);
 }
 
 }  // namespace
@@ -44,5 +44,7 @@ NlStatus NLStop(NlApi& api, std::uint32_t instance) {
     unload(api);
     return nl_ok;
 }
+
+void forget_library(NlApi& api) { api = NlApi{}; }
 
 }  // namespace media

@@ -61,6 +61,8 @@ const Pattern patterns[] = {
     {LineScope::stop_media, "NLConfigUnload: failed({code})", LineKind::stop_step_failed, LibraryCall::config_unload},
     {LineScope::stop_media, "NLStop: ok", LineKind::stop_step_ok, LibraryCall::stop},
     {LineScope::stop_media, "NLStop: failed({code})", LineKind::stop_step_failed, LibraryCall::stop},
+    {LineScope::stop_media, "NLStop: not called, the background task may still run: NL210_32.DLL stays loaded",
+     LineKind::stop_step_failed, LibraryCall::stop},
     {LineScope::stop_media, "Nothing to do", LineKind::nothing_to_do},
 
     {LineScope::write_media, "request:", LineKind::request},

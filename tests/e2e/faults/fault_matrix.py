@@ -269,6 +269,36 @@ class Recovery(Case):
                       network=NETWORK + "fault NLBacktaskLaunch 8\n")
 
 
+LIBRARY_KEPT = "NLStop: not called, the background task may still run: NL210_32.DLL stays loaded"
+
+
+class TaskThatDoesNotStop(Case):
+    """A library whose background thread a failed NLBacktaskStop leaves running: the library is
+    not unloaded under it, the host lives on, and once the task can stop a new start works."""
+
+    def test_library_kept_while_its_task_runs(self):
+        run_dir = RunDir("task_that_does_not_stop", library=False)
+        run_dir.install(ARGS.threaded_library)
+        run_dir.write("lwconfig.lwc", CONFIG)
+        run_dir.write("_logger", "level=0\n")
+        run_dir.write("task_stuck", "")
+        host = LiveHost(run_dir)
+        host.command("start", START_OK)
+        host.command("stop", [error("StopMedia", "NLBacktaskStop: failed(61)"), info("StopMedia", "NLDrvClose: ok"),
+                              info("StopMedia", "NLConfigUnload: ok"), error("StopMedia", LIBRARY_KEPT)])
+        # Time for the task to run on in the library; unmapped, it would take the host down.
+        time.sleep(1)
+        host.command("open", [info("OpenMedia", "")])
+        if not BUILD.windows:
+            self.assertTrue(host.library_mapped(), "NL210_32.DLL unloaded while its task runs")
+        os.remove(run_dir.file("task_stuck"))
+        host.command("start", START_OK)
+        host.command("stop", STOP_ALL)
+        code = host.finish()
+        self.assert_log(run_dir, host.lines)
+        self.assertEqual(code, 0, read_file(run_dir.file("output.txt")).decode(errors="replace"))
+
+
 SESSION_SCRIPT = "open\nstart\nread 1\nstop\nclose\n"
 SESSION_OUTPUT = ["open: 0", "start: 0", "read 1: status 1, length 226", "stop: 0", "close: 0"]
 LEVEL_WORDS = (b"info:    ", b"warning: ", b"error:   ", b"default: ")
@@ -431,6 +461,7 @@ def main():
     parser = mediatest.argument_parser()
     parser.add_argument("--partial-library", required=True)
     parser.add_argument("--failing-init-library", required=True)
+    parser.add_argument("--threaded-library", required=True)
     ARGS, BUILD, argv = mediatest.parse_arguments(parser)
     unittest.main(argv=argv, verbosity=2)
 

@@ -26,6 +26,7 @@ ROUND = [
     "NLBacktaskLaunch 10 1 10 -> 0",
     "NLIsBacktaskLaunched -> 1",
     "NLBacktaskStop -> 0",
+    "NLIsBacktaskLaunched -> 0",
     "NLIsDrvOpened -> 1",
     "NLDrvClose -> 0",
     "NLIsConfigLoaded -> 1",

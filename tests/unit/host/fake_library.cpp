@@ -104,18 +104,20 @@ U is_config_loaded() {
     return fake_library().config_loaded;
 }
 
+// A closing call that succeeds ends what it closes, unless the fake is told that it lingers.
+U close_part(const char* name, NlFunction function, bool& running, bool lingers = false) {
+    record(name, "");
+    const NlStatus status = next_status(function);
+    if (status == nl_ok && !lingers)
+        running = false;
+    return status;
+}
 U backtask_stop() {
-    record("NLBacktaskStop", "");
-    return next_status(NlFunction::NLBacktaskStop);
+    FakeLibrary& fake = fake_library();
+    return close_part("NLBacktaskStop", NlFunction::NLBacktaskStop, fake.backtask_launched, fake.backtask_lingers);
 }
-U drv_close() {
-    record("NLDrvClose", "");
-    return next_status(NlFunction::NLDrvClose);
-}
-U config_unload() {
-    record("NLConfigUnload", "");
-    return next_status(NlFunction::NLConfigUnload);
-}
+U drv_close() { return close_part("NLDrvClose", NlFunction::NLDrvClose, fake_library().drv_opened); }
+U config_unload() { return close_part("NLConfigUnload", NlFunction::NLConfigUnload, fake_library().config_loaded); }
 
 U callback_inst_free(U instance) {
     record("NLCallbackInstFree", numbers({instance}));

@@ -24,6 +24,8 @@ struct FakeLibrary {
     bool config_loaded = false;
     bool drv_opened = false;
     bool backtask_launched = false;
+    // The task still reports itself launched after a stop that succeeded.
+    bool backtask_lingers = false;
     // One line per call: the function's name and its arguments.
     std::vector<std::string> calls;
     // The image handed to every NLGateWrite call.

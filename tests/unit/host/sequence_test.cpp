@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -125,6 +126,8 @@ TEST_P(StartThenStop, StopsAtTheFirstFailureAndStopTakesDownWhatRuns) {
     EXPECT_TRUE(log.scopes.empty());
 }
 
+const char* const library_kept = "NLStop: not called, the background task may still run: NL210_32.DLL stays loaded";
+
 const std::vector<LoggedLine> stop_library_only = {{level_info, "StopMedia", "NLStop: ok"}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{level_info, "StopMedia", "NLBacktaskStop: ok"},
                    {level_error, "StopMedia", "NLDrvClose: failed(3)"},
                    {level_info, "StopMedia", "NLConfigUnload: ok"},
-                   {level_info, "StopMedia", "NLStop: ok"}}}),
+                   {level_info, "StopMedia", "NLStop: ok"}}},
+        StartCase{"task_not_stopped_and_the_library_kept",
+                  five_gates.c_str(),
+                  {{NlFunction::NLBacktaskStop, {4}}},
+                  0,
+                  five_loaded + five_marked +
+                      std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
+                                              {level_info, "StartMedia", "NLBacktaskLaunch: ok "}},
+                  {{level_error, "StopMedia", "NLBacktaskStop: failed(4)"},
+                   {level_info, "StopMedia", "NLDrvClose: ok"},
+                   {level_info, "StopMedia", "NLConfigUnload: ok"},
+                   {level_error, "StopMedia", library_kept}}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
 
 TEST_F(SequenceTest, CallsTheLibraryInOrderWithItsArguments) {
@@ -224,6 +238,7 @@ TEST_F(SequenceTest, CallsTheLibraryInOrderWithItsArguments) {
         "NLBacktaskLaunch 10 1 10",
         "NLIsBacktaskLaunched",
         "NLBacktaskStop",
+        "NLIsBacktaskLaunched",
         "NLIsDrvOpened",
         "NLDrvClose",
         "NLIsConfigLoaded",
@@ -282,6 +297,40 @@ TEST_F(SequenceTest, StopWithoutAnyStartHasNothingToDoAtTheLevelInForce) {
         EXPECT_EQ(take_lines(), (std::vector<LoggedLine>{{level, "StopMedia", "Nothing to do"}}));
     }
     EXPECT_TRUE(fake_library().calls.empty());
+}
+
+// The task may still run its code in the library: nothing more is called in it, it is not
+// unloaded, and the next start binds it anew and runs the whole sequence.
+TEST_F(SequenceTest, LibraryWhoseTaskMayRunIsKeptLoadedAndStartsAgain) {
+    struct KeptCase {
+        const char* what;
+        std::deque<NlStatus> backtask_stop;
+        bool lingers;
+    };
+    const KeptCase cases[] = {{"stop failed", {4}, false}, {"still launched after its stop", {}, true}};
+    write_config(five_gates);
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_library() = FakeLibrary{};
+        fake_library().script(NlFunction::NLBacktaskStop, c.backtask_stop);
+        fake_library().backtask_lingers = c.lingers;
+        ASSERT_EQ(start_media(state), 0);
+        fake_library().calls.clear();
+        take_lines();
+
+        stop_media(state);
+        EXPECT_EQ(take_lines().back(), (LoggedLine{level_error, "StopMedia", library_kept}));
+        const std::vector<std::string>& calls = fake_library().calls;
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "NLFreeMemory"), calls.end());
+        EXPECT_FALSE(state.api.loaded());
+
+        fake_library().backtask_lingers = false;
+        fake_library().backtask_launched = false;
+        EXPECT_EQ(start_media(state), 0);
+        EXPECT_EQ(take_lines().back().text, "NLBacktaskLaunch: ok ");
+        stop_media(state);
+        EXPECT_EQ(take_lines().back(), (LoggedLine{level_info, "StopMedia", "NLStop: ok"}));
+    }
 }
 
 TEST_F(SequenceTest, StartAfterStopRunsAgainAndKeepsTheGatesOfTheFirstLoad) {
