@@ -14,45 +14,11 @@
 
 namespace media {
 
-NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLInitMemory();
-NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal();
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLFreeMemory();
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLConfigLoad(const char*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                         std::uint32_t);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLConfigUnload();
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateMark(const char*, std::uint32_t, std::uint32_t, std::uint32_t);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLDoConvert(std::uint32_t);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLDrvClose();
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t, std::uint32_t, std::uint32_t);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLBacktaskStop();
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateRead(const char*, std::uint32_t, unsigned char*);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateReadOnNet(const char*, std::uint32_t, unsigned char*);
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLGateWrite(const char*, std::uint32_t, unsigned char*);
-NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLIsBacktaskLaunched();
-NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLIsDrvOpened();
-NLSIM_EXPORT NlAnswer NL_CALLING_CONVENTION NLIsConfigLoaded();
-NLSIM_EXPORT NlResult NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t);
-
-// The simulator implements the very signatures that the module calls.
-static_assert(std::is_same_v<decltype(&NLInitMemory), NlInitMemoryFunction>);
-static_assert(std::is_same_v<decltype(&NLInitMemoryInternal), NlInitMemoryInternalFunction>);
-static_assert(std::is_same_v<decltype(&NLFreeMemory), NlFreeMemoryFunction>);
-static_assert(std::is_same_v<decltype(&NLConfigLoad), NlConfigLoadFunction>);
-static_assert(std::is_same_v<decltype(&NLConfigUnload), NlConfigUnloadFunction>);
-static_assert(std::is_same_v<decltype(&NLGateMark), NlGateMarkFunction>);
-static_assert(std::is_same_v<decltype(&NLDoConvert), NlDoConvertFunction>);
-static_assert(std::is_same_v<decltype(&NLDrvOpen), NlDrvOpenFunction>);
-static_assert(std::is_same_v<decltype(&NLDrvClose), NlDrvCloseFunction>);
-static_assert(std::is_same_v<decltype(&NLBacktaskLaunch), NlBacktaskLaunchFunction>);
-static_assert(std::is_same_v<decltype(&NLBacktaskStop), NlBacktaskStopFunction>);
-static_assert(std::is_same_v<decltype(&NLGateRead), NlGateValueFunction>);
-static_assert(std::is_same_v<decltype(&NLGateReadOnNet), NlGateValueFunction>);
-static_assert(std::is_same_v<decltype(&NLGateWrite), NlGateValueFunction>);
-static_assert(std::is_same_v<decltype(&NLIsBacktaskLaunched), NlQueryFunction>);
-static_assert(std::is_same_v<decltype(&NLIsDrvOpened), NlQueryFunction>);
-static_assert(std::is_same_v<decltype(&NLIsConfigLoaded), NlQueryFunction>);
-static_assert(std::is_same_v<decltype(&NLCallbackInstFree), NlCallbackInstFreeFunction>);
+// Every function that the module calls, declared with the very type that the module calls it
+// with: a definition below that differs from it does not compile.
+#define NLSIM_DECLARE_CALLED(name, type) NLSIM_EXPORT std::remove_pointer_t<type> name;
+NL_FUNCTION_LIST(NL_IGNORE_BOUND, NLSIM_DECLARE_CALLED)
+#undef NLSIM_DECLARE_CALLED
 
 namespace {
 

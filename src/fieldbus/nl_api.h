@@ -23,18 +23,6 @@ constexpr NlStatus nl_not_loaded = 904;
 // The module's own answer for a function that the library does not export.
 constexpr NlStatus nl_not_exported = 999;
 
-enum class NlFunction : std::size_t {
-#define NL_ENUM_ENTRY(name) name,
-    NL_FUNCTION_LIST(NL_ENUM_ENTRY)
-#undef NL_ENUM_ENTRY
-};
-#define NL_COUNT_ENTRY(name) +1
-constexpr std::size_t nl_function_count = 0 NL_FUNCTION_LIST(NL_COUNT_ENTRY);
-#undef NL_COUNT_ENTRY
-static_assert(nl_function_count == 124, "the library's name table has 124 names");
-
-extern const char* const nl_function_names[nl_function_count];
-
 struct NlApi {
     void* library = nullptr;  // empty: not loaded
     const void* entries[nl_function_count] = {};

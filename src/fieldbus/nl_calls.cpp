@@ -1,8 +1,6 @@
 #include "fieldbus/nl_api.h"
 #include "fieldbus/nl_call.h"
 
-#include "platform/platform.h"
-
 #include <cstdint>
 
 namespace media {
@@ -10,58 +8,47 @@ namespace media {
 namespace {
 
 using F = NlFunction;
-using Arg = std::uintptr_t;
 
-Arg text(const char* s) { return reinterpret_cast<Arg>(s); }
-Arg buffer(unsigned char* b) { return reinterpret_cast<Arg>(b); }
-
-NlStatus status_call(const NlApi& api, F function, std::initializer_list<Arg> arguments) {
-    std::uint32_t result = 0;
-    if (!nl_call(api, function, arguments, result)) return nl_not_exported;
-    return static_cast<NlStatus>(result & 0xFFFFu);
+template <NlFunction function, class... Arguments>
+NlStatus status_call(const NlApi& api, Arguments... arguments) {
+    NlResult status = 0;
+    return nl_call<function>(api, status, arguments...) ? status : nl_not_exported;
 }
 
-bool query_call(const NlApi& api, F function) {
-    std::uint32_t result = 0;
-    return nl_call(api, function, {}, result) && (result & 0xFFu) != 0;
+template <NlFunction function>
+bool query_call(const NlApi& api) {
+    NlAnswer answer = 0;
+    return nl_call<function>(api, answer) && answer != 0;
 }
 
 }  // namespace
 
-bool nl_call(const NlApi& api, NlFunction function, std::initializer_list<std::uintptr_t> arguments,
-             std::uint32_t& result) {
-    const void* entry = api.entry(function);
-    if (!entry) return false;
-    result = platform::call_foreign(entry, arguments.begin(), arguments.size());
-    return true;
-}
-
 NlStatus nl_config_load(const NlApi& api, const char* file_name) {
-    return status_call(api, F::NLConfigLoad, {text(file_name), 0, 0, 0, 0});
+    return status_call<F::NLConfigLoad>(api, file_name, 0u, 0u, 0u, 0u);
 }
 NlStatus nl_gate_mark(const NlApi& api, const char* gate_name, std::uint32_t instance) {
-    return status_call(api, F::NLGateMark, {text(gate_name), 0, 0, instance});
+    return status_call<F::NLGateMark>(api, gate_name, 0u, 0u, instance);
 }
 void nl_do_convert(const NlApi& api) {
-    std::uint32_t ignored = 0;
-    nl_call(api, F::NLDoConvert, {0}, ignored);
+    NlResult ignored = 0;
+    nl_call<F::NLDoConvert>(api, ignored, 0u);
 }
-NlStatus nl_drv_open(const NlApi& api) { return status_call(api, F::NLDrvOpen, {0}); }
-NlStatus nl_backtask_launch(const NlApi& api) { return status_call(api, F::NLBacktaskLaunch, {10, 1, 10}); }
+NlStatus nl_drv_open(const NlApi& api) { return status_call<F::NLDrvOpen>(api, 0u); }
+NlStatus nl_backtask_launch(const NlApi& api) { return status_call<F::NLBacktaskLaunch>(api, 10u, 1u, 10u); }
 NlStatus nl_gate_read(const NlApi& api, const char* gate_name, unsigned char* value) {
-    return status_call(api, F::NLGateRead, {text(gate_name), 0, buffer(value)});
+    return status_call<F::NLGateRead>(api, gate_name, 0u, value);
 }
 NlStatus nl_gate_read_on_net(const NlApi& api, const char* gate_name, unsigned char* value) {
-    return status_call(api, F::NLGateReadOnNet, {text(gate_name), 0, buffer(value)});
+    return status_call<F::NLGateReadOnNet>(api, gate_name, 0u, value);
 }
 NlStatus nl_gate_write(const NlApi& api, const char* gate_name, unsigned char* value) {
-    return status_call(api, F::NLGateWrite, {text(gate_name), 0, buffer(value)});
+    return status_call<F::NLGateWrite>(api, gate_name, 0u, value);
 }
-bool nl_is_backtask_launched(const NlApi& api) { return query_call(api, F::NLIsBacktaskLaunched); }
-bool nl_is_drv_opened(const NlApi& api) { return query_call(api, F::NLIsDrvOpened); }
-bool nl_is_config_loaded(const NlApi& api) { return query_call(api, F::NLIsConfigLoaded); }
-NlStatus nl_backtask_stop(const NlApi& api) { return status_call(api, F::NLBacktaskStop, {}); }
-NlStatus nl_drv_close(const NlApi& api) { return status_call(api, F::NLDrvClose, {}); }
-NlStatus nl_config_unload(const NlApi& api) { return status_call(api, F::NLConfigUnload, {}); }
+bool nl_is_backtask_launched(const NlApi& api) { return query_call<F::NLIsBacktaskLaunched>(api); }
+bool nl_is_drv_opened(const NlApi& api) { return query_call<F::NLIsDrvOpened>(api); }
+bool nl_is_config_loaded(const NlApi& api) { return query_call<F::NLIsConfigLoaded>(api); }
+NlStatus nl_backtask_stop(const NlApi& api) { return status_call<F::NLBacktaskStop>(api); }
+NlStatus nl_drv_close(const NlApi& api) { return status_call<F::NLDrvClose>(api); }
+NlStatus nl_config_unload(const NlApi& api) { return status_call<F::NLConfigUnload>(api); }
 
 }  // namespace media

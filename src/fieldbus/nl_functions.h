@@ -1,12 +1,12 @@
 #pragma once
-// The signatures of the NL210_32.DLL functions that the module calls. The module itself calls
-// through platform::call_foreign with 32-bit-wide arguments and cuts the results (nl_calls.cpp);
-// these types record what each argument is, and an implementation of the library (the simulator)
-// is checked against them. Every argument is 32 bits wide in the Win32 build.
+// The signatures of the NL210_32.DLL functions that the module calls. The module's calls take
+// their argument lists from these types (nl_call.h); an implementation of the library (the
+// simulator) is checked against them. Every argument is 32 bits wide in the Win32 build.
 //
 // NL_CALLING_CONVENTION is empty (the compiler's default, __cdecl) unless an implementation
 // defines it before including this header, e.g. as __stdcall.
 
+#include "fieldbus/nl_names.h"
 #include "host/host_protocol.h"
 
 #include <cstdint>
@@ -46,5 +46,16 @@ using NlGateValueFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::u
 using NlQueryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 // instance handle; result ignored
 using NlCallbackInstFreeFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
+
+// The type of each function that the module calls, by its entry in the name list.
+template <NlFunction function>
+struct NlSignature;
+#define NL_SIGNATURE_CALLED(name, type) \
+    template <> \
+    struct NlSignature<NlFunction::name> { \
+        using Type = type; \
+    };
+NL_FUNCTION_LIST(NL_IGNORE_BOUND, NL_SIGNATURE_CALLED)
+#undef NL_SIGNATURE_CALLED
 
 }  // namespace media

@@ -22,10 +22,11 @@ bool LoadNlLibrary(NlApi& api, int use_init_memory) {
     api.library = library;
     for (std::size_t i = 0; i < nl_function_count; ++i) api.entries[i] = platform::find_symbol(library, nl_function_names[i]);
 
-    const NlFunction init = use_init_memory ? NlFunction::NLInitMemory : NlFunction::NLInitMemoryInternal;
-    std::uint32_t result = 0;
+    NlAnswer result = 0;
+    const bool called = use_init_memory ? nl_call<NlFunction::NLInitMemory>(api, result)
+                                        : nl_call<NlFunction::NLInitMemoryInternal>(api, result);
     // A library without the initialisation cannot be made ready.
-    if (nl_call(api, init, {}, result) && (result & 0xFFu) == 0) return true;
+    if (called && result == 0) return true;
     unload(api);
     return false;
 }
@@ -38,9 +39,9 @@ NlStatus NLStartSimple(NlApi& api) {
 NlStatus NLStop(NlApi& api, std::uint32_t instance) {
     if (instance == 0) return nl_handle_zero;
     if (!api.loaded()) return nl_not_loaded;
-    std::uint32_t ignored = 0;
-    nl_call(api, NlFunction::NLCallbackInstFree, {instance}, ignored);
-    nl_call(api, NlFunction::NLFreeMemory, {}, ignored);
+    NlResult ignored = 0;
+    nl_call<NlFunction::NLCallbackInstFree>(api, ignored, instance);
+    nl_call<NlFunction::NLFreeMemory>(api, ignored);
     unload(api);
     return nl_ok;
 }

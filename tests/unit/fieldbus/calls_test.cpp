@@ -10,10 +10,34 @@
 
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace media {
 
 namespace {
+
+// Whether nl_call<function> takes these arguments.
+template <NlFunction function, class Arguments, class = void>
+struct Callable : std::false_type {};
+template <NlFunction function, class... Arguments>
+struct Callable<function, std::tuple<Arguments...>,
+                std::void_t<decltype(nl_call<function>(std::declval<const NlApi&>(),
+                                                       std::declval<typename NlCaller<function>::ResultType&>(),
+                                                       std::declval<Arguments>()...))>> : std::true_type {};
+
+using F = NlFunction;
+static_assert(Callable<F::NLGateRead, std::tuple<const char*, std::uint32_t, unsigned char*>>::value);
+static_assert(Callable<F::NLDrvOpen, std::tuple<std::uint32_t>>::value);
+static_assert(Callable<F::NLIsDrvOpened, std::tuple<>>::value);
+// A missing or extra argument, or one of the wrong kind, does not compile.
+static_assert(!Callable<F::NLGateRead, std::tuple<const char*, std::uint32_t>>::value);
+static_assert(!Callable<F::NLDrvOpen, std::tuple<>>::value);
+static_assert(!Callable<F::NLIsDrvOpened, std::tuple<std::uint32_t>>::value);
+static_assert(!Callable<F::NLConfigLoad, std::tuple<const char*, int, int, int, int, int>>::value);
+static_assert(!Callable<F::NLGateMark, std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>>::value);
+static_assert(!Callable<F::NLGateWrite, std::tuple<const char*, std::uint32_t, const char*>>::value);
 
 class Calls : public ::testing::Test {
 protected:

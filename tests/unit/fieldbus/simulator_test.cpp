@@ -3,7 +3,7 @@
 
 #include "tests/unit/fieldbus/fieldbus_test_support.h"
 #include "fieldbus/nl_api.h"
-#include "fieldbus/nl_call.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -193,11 +193,12 @@ TEST_F(Simulator, CommentsBlankLinesAndCarriageReturnsAreAccepted) {
 }
 
 TEST_F(Simulator, NamesItDoesNotSimulateAnswerAFailure) {
-    std::uint32_t result = 0;
-    ASSERT_TRUE(nl_call(api, NlFunction::NLGateFastWrite, {}, result));
-    EXPECT_EQ(result & 0xFFFFu, not_simulated);
-    ASSERT_TRUE(nl_call(api, NlFunction::NLGetTimeoutCallback, {}, result));
-    EXPECT_EQ(result & 0xFFFFu, not_simulated);
+    // The module fixes no argument list for these names; a stub takes none.
+    for (NlFunction stub : {NlFunction::NLGateFastWrite, NlFunction::NLGetTimeoutCallback}) {
+        ASSERT_NE(api.entry(stub), nullptr);
+        const std::uint32_t result = platform::call_foreign(api.entry(stub), nullptr, 0);
+        EXPECT_EQ(result & 0xFFFFu, not_simulated);
+    }
 }
 
 TEST_F(Simulator, JournalShowsArgumentsBuffersAndResults) {

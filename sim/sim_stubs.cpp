@@ -1,6 +1,5 @@
-#pragma once
-// An exported name that the simulator does not simulate: it takes no arguments, journals the
-// call and answers sim_not_simulated. The module binds these names and never calls them.
+// The names of the list that the simulator does not simulate. Each takes no arguments, journals
+// the call and answers sim_not_simulated; the module binds these names and never calls them.
 
 #include "sim/journal.h"
 #include "sim/sim_export.h"
@@ -12,5 +11,6 @@ namespace media {
     NLSIM_EXPORT NlResult NL_CALLING_CONVENTION name() { \
         return static_cast<NlResult>(JournalLine(#name).finish(sim_not_simulated)); \
     }
+NL_FUNCTION_LIST(NLSIM_STUB, NL_IGNORE_CALLED)
 
 }  // namespace media
