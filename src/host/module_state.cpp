@@ -1,6 +1,7 @@
 #include "host/module_state.h"
 
 #include "log/file_logger.h"
+#include "log/log_format.h"
 #include "platform/platform.h"
 
 namespace media {
@@ -12,7 +13,7 @@ ModuleState& module_state() {
 
 void media_process_attach() {
     try {
-        module_state().logger = create_logger("media.log");
+        module_state().logger = create_logger(log_file_name);
     } catch (...) {
         module_state().logger = nullptr;
     }

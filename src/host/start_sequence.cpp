@@ -17,11 +17,30 @@ namespace {
 
 constexpr const char* config_file_name = "lwconfig.lwc";
 
-bool load_gates(ModuleState& state, const std::string& config_path, std::string& fieldbus_config_name) {
+// "lwconfig.lwc" beside the executable: the path the log shows, in the ANSI code page as the
+// "current module:" line has it (a letter outside that page reads as '?'), and the wide-character
+// path it is opened by, which names any folder as it is.
+struct ConfigFile {
+    std::string shown;
+    std::wstring opened;
+};
+
+// The executable's path up to and including its last backslash (empty when there is none, as
+// npos + 1 is 0), then the file name.
+template <class Path>
+Path beside(const Path& executable, const char* file_name) {
+    Path path = executable.substr(0, executable.rfind(typename Path::value_type('\\')) + 1);
+    for (const char* c = file_name; *c != '\0'; ++c)
+        path += typename Path::value_type(*c);
+    return path;
+}
+
+bool load_gates(ModuleState& state, const ConfigFile& file, std::string& fieldbus_config_name) {
     Logger& log = state.log();
+    const std::string& config_path = file.shown;
     // Binary in both builds: the line ends are handled by the readers, and a Ctrl-Z ends nothing.
-    std::ifstream config(config_path, std::ios::binary);
-    if (!config.good()) {
+    std::ifstream config;
+    if (!platform::open_for_reading(config, file.opened) || !config.good()) {
         log.set_level(level_error) << "cannot open file " << config_path << std::endl;
         return false;
     }
@@ -51,10 +70,10 @@ bool mark_gates(ModuleState& state) {
 bool bring_up(ModuleState& state) {
     Logger& log = state.log();
     const std::string module_path = platform::executable_path();
+    const ConfigFile config_file{beside(module_path, config_file_name),
+                                 beside(platform::executable_path_wide(), config_file_name)};
     state.host_instance = platform::executable_handle();
     log.set_level(level_info) << "current module: " << module_path << std::endl;
-    // Up to and including the last backslash; empty when there is none (npos + 1 is 0).
-    const std::string config_dir = module_path.substr(0, module_path.rfind('\\') + 1);
 
     log.set_level(level_info) << "NLStartSimple: starting..." << std::endl;
     const NlStatus started = NLStartSimple(state.api);
@@ -66,7 +85,7 @@ bool bring_up(ModuleState& state) {
     state.library_started = true;
 
     std::string fieldbus_config_name;
-    if (!load_gates(state, config_dir + config_file_name, fieldbus_config_name))
+    if (!load_gates(state, config_file, fieldbus_config_name))
         return false;
 
     const NlStatus loaded = nl_config_load(state.api, fieldbus_config_name.c_str());

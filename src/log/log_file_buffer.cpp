@@ -1,5 +1,7 @@
 #include "log/log_file_buffer.h"
 
+#include "platform/platform.h"
+
 #include <cstring>
 
 namespace media {
@@ -19,7 +21,9 @@ constexpr std::size_t file_buffer_size = 2 * pending_limit;
 bool LogFileBuffer::open(const std::string& file_name) {
     close();
     // Binary in every build: the newline translation is ours, so that the count stays exact.
-    file_ = std::fopen(file_name.c_str(), "wb");
+    // No second writer may open the log while it is open: emptying it under a running host, and
+    // writing into each other's lines, would leave neither log readable.
+    file_ = platform::open_as_sole_writer(file_name.c_str());
     if (!file_)
         return false;
     // Without room for the large buffer the file goes unbuffered: each flush is then still one

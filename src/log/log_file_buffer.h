@@ -29,7 +29,8 @@ public:
     LogFileBuffer(const LogFileBuffer&) = delete;
     LogFileBuffer& operator=(const LogFileBuffer&) = delete;
 
-    // Creates the file or empties it; false when it cannot be opened for writing.
+    // Creates the file or empties it; false when it cannot be opened for writing, or another
+    // writer holds it open.
     bool open(const std::string& file_name);
     // Writes what waits and closes the file; false when any of it did not reach the file.
     bool close();

@@ -11,6 +11,8 @@
 
 namespace media {
 
+// The log, in the current directory of the host process.
+constexpr const char* log_file_name = "media.log";
 constexpr const char* log_opening_prefix = "created: ";
 constexpr const char* log_closing_prefix = "closed: ";
 constexpr const char* log_scope_separator = ": ";

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace media {
@@ -20,6 +22,20 @@ void free_library(LibraryHandle library);
 
 // Full path of the process's executable (not this module's file), at most 259 characters.
 std::string executable_path();
+// The same path in the system's own wide characters, so that a folder named in any script can be
+// opened; at most 32,767 characters. The native build widens each byte of executable_path().
+std::wstring executable_path_wide();
+// Opens the file by its wide-character name for reading in binary mode (the native build takes
+// each character as one byte, as executable_path_wide gave it); false when it cannot be opened.
+bool open_for_reading(std::ifstream& file, const std::wstring& file_name);
+
+// Creates the file or empties it and opens it for writing in binary mode, so that no other writer
+// can open it while it is open; null when it cannot be opened, or when another writer holds it,
+// whose file is left as it is.
+std::FILE* open_as_sole_writer(const char* file_name);
+// True when an existing file is held by a writer that opened it with open_as_sole_writer.
+bool held_by_sole_writer(const char* file_name);
+
 // 32-bit module handle of the process's executable. The native build has no such handle and
 // answers the usual image base of a Windows executable, 0x00400000, so that both builds agree.
 std::uint32_t executable_handle();

@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +23,48 @@ std::string executable_path() {
     char path[260] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::wstring executable_path_wide() {
+    const std::string path = executable_path();
+    std::wstring wide;
+    for (const char c : path)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
+bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
+    std::string narrow;
+    for (const wchar_t c : file_name)
+        narrow += static_cast<char>(c);
+    file.open(narrow, std::ios::binary);
+    return file.is_open();
+}
+
+// An exclusive lock on the open file stands for the share mode of the Windows build: every
+// writer of the log takes it, so a second one finds the file held.
+std::FILE* open_as_sole_writer(const char* file_name) {
+    const int fd = open(file_name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    // A device or a pipe has no length to cut (EINVAL).
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || (ftruncate(fd, 0) != 0 && errno != EINVAL)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
+bool held_by_sole_writer(const char* file_name) {
+    const int fd = open(file_name, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
 }
 
 std::uint32_t executable_handle() { return 0x00400000u; }

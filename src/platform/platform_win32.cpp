@@ -7,6 +7,7 @@
 #include <psapi.h>
 
 #include <io.h>
+#include <share.h>
 
 #include <cstdio>
 
@@ -26,6 +27,31 @@ std::string executable_path() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
+}
+
+std::wstring executable_path_wide() {
+    // The longest path the system has; the ANSI query above keeps its 260 for the log's sake.
+    constexpr DWORD capacity = 32768;
+    std::wstring path(capacity, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], capacity);
+    path.resize(length < capacity ? length : capacity - 1);
+    return path;
+}
+
+bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
+    file.open(file_name.c_str(), std::ios::binary);
+    return file.is_open();
+}
+
+std::FILE* open_as_sole_writer(const char* file_name) { return _fsopen(file_name, "wb", _SH_DENYWR); }
+
+bool held_by_sole_writer(const char* file_name) {
+    const HANDLE file = CreateFileA(file_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+    return false;
 }
 
 std::uint32_t executable_handle() {

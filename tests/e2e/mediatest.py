@@ -65,7 +65,7 @@ def expected_log_pattern(expected, build, exe_path=""):
         if part == b"<TIME>":
             pattern += TIME_TEXT
         elif part == b"<EXE>":
-            pattern += re.escape(exe_path.encode())
+            pattern += re.escape(exe_path if isinstance(exe_path, bytes) else exe_path.encode())
         else:
             pattern += re.escape(part)
     return re.compile(pattern + rb"\Z", re.S)

@@ -4,6 +4,7 @@
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/host_session.h"
 #include "tools/common/media_binding.h"
+#include "log/log_format.h"
 #include "resources/media_version.h"
 #include "platform/platform.h"
 
@@ -105,6 +106,13 @@ bool run_input(HostSession& session) {
     return all_done;
 }
 
+// The module stays silent while another process holds its log, and nothing else would say so.
+void report_log_held_elsewhere() {
+    if (platform::held_by_sole_writer(log_file_name))
+        std::cerr << "mediahost: " << log_file_name
+                  << " is held by another process: the module writes no log in this session\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +130,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty() && !read_script(options.script, commands))
         return exit_bad_usage;
 
+    report_log_held_elsewhere();
     MediaBinding media;
     if (!media.load(options.module, error)) {
         std::cerr << "mediahost: " << error << '\n';

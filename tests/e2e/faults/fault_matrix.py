@@ -362,6 +362,73 @@ class UnusableLog(Case):
             os.chmod(log, 0o644)
 
 
+class SecondInstance(Case):
+    """A second host in the folder of a running one: its module cannot open the running log, so it
+    logs nothing (mediahost says why), and the running host's log stays whole."""
+
+    def test_second_host_leaves_the_running_log_whole(self):
+        run_dir = session_dir("second_instance")
+        run_dir.write("_logger", "level=0\n")
+        host = LiveHost(run_dir)
+        host.command("start", START_OK)
+        second = scripted_run(run_dir, SESSION_SCRIPT)
+        self.assertEqual(second.returncode, 0, second.stderr.decode(errors="replace"))
+        self.assertIn(b"media.log is held by another process", second.stderr)
+        self.assertIn(b"read 1: status 1, length 226", second.stdout)
+        host.command("read 1", READ_1)
+        host.command("stop", STOP_ALL)
+        self.assertEqual(host.finish(), 0)
+        self.assert_log(run_dir, host.lines)
+
+
+class InstallFolder(Case):
+    """An install folder named in letters outside the ANSI code page: "lwconfig.lwc" is found by
+    its wide-character path, and the "current module:" line shows the path as the system gives it
+    in that code page (under Wine's default western page, each such letter as '?')."""
+
+    FOLDER = "\u043f\u0430\u043f\u043a\u0430_\u4e2d\u6587"
+
+    def test_folder_outside_the_ansi_code_page(self):
+        run_dir = session_dir("install_" + self.FOLDER)
+        run_dir.write("_logger", "level=0\n")
+        host = LiveHost(run_dir)
+        host.command("start", START_OK)
+        host.command("read 1", READ_1)
+        host.command("stop", STOP_ALL)
+        self.assertEqual(host.finish(), 0)
+        shown = run_dir.exe.encode("cp1252", errors="replace") if BUILD.windows else run_dir.exe.encode()
+        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD, shown)
+
+
+class LongFirstLine(Case):
+    """A first line of 64 MiB in "lwconfig.lwc", in two starts of one process: the log stops within
+    one line part (64 KiB) past its cap of 1 MiB, and the simulator takes the name each time."""
+
+    CAP = 1 << 20
+    PART = 64 << 10
+
+    def test_first_line_of_64_mib(self):
+        run_dir = session_dir("long_first_line")
+        name = b"p" * (64 << 20)
+        run_dir.write("lwconfig.lwc", name + b"\n" + RECORDS.encode())
+        run_dir.write("_logger", "level=0\n")
+        result = scripted_run(run_dir, "start\nstop\nstart\nstop\nopen\n", env={"NLSIM_JOURNAL": "journal.txt"})
+        self.assertEqual(result.stdout.replace(b"\r\n", b"\n").decode().splitlines(),
+                         ["start: -1 (failed)", "stop: 0", "start: -1 (failed)", "stop: 0", "open: 0"],
+                         result.stderr.decode(errors="replace"))
+        self.assertEqual(result.returncode, 1)
+        log = read_file(run_dir.file("media.log"))
+        closing = log.rindex(b"closed: ")
+        self.assertGreaterEqual(closing, self.CAP)
+        self.assertLess(closing, self.CAP + self.PART)
+        failed = b"error:   StartMedia: NLConfigLoad: failed(3) on file "
+        self.assertEqual(log.count(failed), 1)
+        self.assertEqual(log[log.index(failed) + len(failed):closing], b"p" * (closing - log.index(failed) - len(failed)))
+        journal = read_file(run_dir.file("journal.txt")).split(b"\n")
+        loads = [line for line in journal if line.startswith(b"NLConfigLoad ")]
+        self.assertEqual(loads, [b'NLConfigLoad "' + name + b'" 0 0 0 0 -> 3'] * 2)
+
+
 class RandomSettings(Case):
     """"_logger" files of random bytes, and a few nasty ones: the module comes up and serves, and
     "media.log", when there is one, is a well-formed log."""

@@ -1,6 +1,7 @@
 #include "tests/unit/log/failing_allocation.h"
 #include "log/file_logger.h"
 #include "tests/unit/log/log_test_support.h"
+#include "platform/platform.h"
 
 #include <climits>
 #include <filesystem>
@@ -216,6 +217,26 @@ TEST_F(FileLoggerTest, LogThatCannotBeOpenedDropsEverything) {
     EXPECT_TRUE(std::filesystem::is_empty("media.log"));
 }
 
+// A second module in the folder (another host process) must neither empty the running log nor
+// write into it: it drops everything, as with any log it cannot open, and the first writes on.
+TEST_F(FileLoggerTest, SecondWriterOfTheLogDropsEverythingAndLeavesTheFirstWhole) {
+    write_file("_logger", "level=0");
+    {
+        FileLogger first("media.log");
+        first.push_scope("First");
+        first.set_level(0) << "before" << std::endl;
+        EXPECT_TRUE(platform::held_by_sole_writer("media.log"));
+        {
+            FileLogger second("media.log");
+            second.push_scope("Second");
+            second.set_level(2) << "lost" << std::endl;
+        }
+        first.set_level(0) << "after" << std::endl;
+    }
+    EXPECT_FALSE(platform::held_by_sole_writer("media.log"));
+    EXPECT_TRUE(log_body_is(read_file("media.log"), "info:    First: before\ninfo:    First: after\n"));
+}
+
 TEST_F(FileLoggerTest, NoMemoryForAScopeNameKeepsPushAndPopBalanced) {
     const std::string body = log_of("level=0", [](Logger& log) {
         log.push_scope("Outer");
@@ -243,6 +264,8 @@ TEST_F(FileLoggerTest, CreateLoggerGivesNullOnlyWithoutMemory) {
         FailingAllocation limit(allowed);
         logger.reset(create_logger("media.log"));
     }
+    // The first one is gone before the next opens the log: a second writer could not open it.
+    logger.reset();
     logger.reset(create_logger("media.log"));
     ASSERT_TRUE(logger);
     logger->push_scope("S");
