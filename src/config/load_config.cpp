@@ -2,6 +2,7 @@
 
 #include "config/gate_record.h"
 #include "config/line_reader.h"
+#include "log/log_catalogue.h"
 #include "log/logger.h"
 
 #include <string>
@@ -10,7 +11,7 @@
 namespace media {
 
 bool load_config(std::istream& in, GateTable& table, Logger& logger) {
-    LogScope scope(logger, "load_config");
+    LogScope scope(logger, log_scope_load_config);
     unsigned int records = 0;
     std::string line;
     GateRecord record;
@@ -20,8 +21,7 @@ bool load_config(std::istream& in, GateTable& table, Logger& logger) {
         table.insert_if_absent(record.id, std::move(record.entry));
         ++records;
     }
-    logger.set_level(records > 0 ? level_info : level_error) << "loaded " << records << " indices"
-                                                              << std::endl;
+    log_message<LogText::records_loaded>(logger.set_level(records > 0 ? level_info : level_error), records);
     return records > 0;
 }
 

@@ -155,4 +155,13 @@ static_assert(nl_function_count == 124, "the library's name table has 124 names"
 
 extern const char* const nl_function_names[nl_function_count];
 
+// Each name as a text of its own, for the log's texts that name a function.
+namespace nl_name {
+#define NL_TEXT_BOUND(name) inline constexpr char name[] = #name;
+#define NL_TEXT_CALLED(name, type) inline constexpr char name[] = #name;
+NL_FUNCTION_LIST(NL_TEXT_BOUND, NL_TEXT_CALLED)
+#undef NL_TEXT_BOUND
+#undef NL_TEXT_CALLED
+}  // namespace nl_name
+
 }  // namespace media

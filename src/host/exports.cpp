@@ -3,6 +3,7 @@
 
 #include "host/media_module.h"
 #include "host/module_state.h"
+#include "log/log_catalogue.h"
 
 namespace media {
 namespace {
@@ -17,10 +18,11 @@ int guarded(int on_failure, Body&& body) noexcept {
 }
 
 // OpenMedia and CloseMedia: one empty info line under their own scope.
-int trace_only(const char* scope) {
+template <LogText trace>
+int trace_only() {
     Logger& log = module_state().log();
-    LogScope in_scope(log, scope);
-    log.set_level(level_info) << std::endl;
+    LogScope in_scope(log, log_message_of(trace).scope);
+    log_message<trace>(log.set_level(level_info));
     return 0;
 }
 
@@ -28,11 +30,11 @@ int trace_only(const char* scope) {
 }  // namespace media
 
 int OpenMedia(long&) {
-    return media::guarded(0, [] { return media::trace_only("OpenMedia"); });
+    return media::guarded(0, [] { return media::trace_only<media::LogText::open_media>(); });
 }
 
 int CloseMedia(long&) {
-    return media::guarded(0, [] { return media::trace_only("CloseMedia"); });
+    return media::guarded(0, [] { return media::trace_only<media::LogText::close_media>(); });
 }
 
 int StartMedia(long&) {

@@ -2,10 +2,10 @@
 // library its configuration, mark every gate, open the driver and launch the background task.
 // The first failure ends the sequence; nothing done before it is undone (StopMedia cleans up).
 
-#include "host/library_call_log.h"
 #include "host/module_state.h"
 
 #include "config/line_reader.h"
+#include "log/log_catalogue.h"
 #include "platform/platform.h"
 
 #include <fstream>
@@ -41,14 +41,14 @@ bool load_gates(ModuleState& state, const ConfigFile& file, std::string& fieldbu
     // Binary in both builds: the line ends are handled by the readers, and a Ctrl-Z ends nothing.
     std::ifstream config;
     if (!platform::open_for_reading(config, file.opened) || !config.good()) {
-        log.set_level(level_error) << "cannot open file " << config_path << std::endl;
+        log_message<LogText::config_missing>(log.set_level(level_error), config_path);
         return false;
     }
     // Line 1 names the library's own configuration file. Whether a line feed ended it does not
     // matter here: a file without records is load_config's to report.
     read_line(config, fieldbus_config_name);
     if (!load_config(config, state.gate_table, log)) {
-        log.set_level(level_error) << "error in config file " << config_path << std::endl;
+        log_message<LogText::config_refused>(log.set_level(level_error), config_path);
         return false;
     }
     return true;
@@ -59,10 +59,10 @@ bool mark_gates(ModuleState& state) {
     for (const auto& gate : state.gate_table) {
         const NlStatus status = nl_gate_mark(state.api, gate.second.name.c_str(), state.host_instance);
         if (status != nl_ok) {
-            log_call_failed(log, "NLGateMark: failed(", status) << std::endl;
+            log_message<LogText::gate_mark_failed>(log.set_level(level_error), status);
             return false;
         }
-        log.set_level(level_info) << "NLGateMark: marked " << gate.second.name << std::endl;
+        log_message<LogText::gate_mark_ok>(log.set_level(level_info), gate.second.name);
     }
     return true;
 }
@@ -73,15 +73,15 @@ bool bring_up(ModuleState& state) {
     const ConfigFile config_file{beside(module_path, config_file_name),
                                  beside(platform::executable_path_wide(), config_file_name)};
     state.host_instance = platform::executable_handle();
-    log.set_level(level_info) << "current module: " << module_path << std::endl;
+    log_message<LogText::current_module>(log.set_level(level_info), module_path);
 
-    log.set_level(level_info) << "NLStartSimple: starting..." << std::endl;
+    log_message<LogText::start_simple_starting>(log.set_level(level_info));
     const NlStatus started = NLStartSimple(state.api);
     if (started != nl_ok) {
-        log_call_failed(log, "NLStartSimple: failed(", started) << std::endl;
+        log_message<LogText::start_simple_failed>(log.set_level(level_error), started);
         return false;
     }
-    log_call_ok(log, "NLStartSimple: ok");
+    log_message<LogText::start_simple_ok>(log.set_level(level_info));
     state.library_started = true;
 
     std::string fieldbus_config_name;
@@ -90,10 +90,10 @@ bool bring_up(ModuleState& state) {
 
     const NlStatus loaded = nl_config_load(state.api, fieldbus_config_name.c_str());
     if (loaded != nl_ok) {
-        log_call_failed(log, "NLConfigLoad: failed(", loaded) << " on file " << fieldbus_config_name << std::endl;
+        log_message<LogText::config_load_failed>(log.set_level(level_error), loaded, fieldbus_config_name);
         return false;
     }
-    log.set_level(level_info) << "NLConfigLoad: loaded " << fieldbus_config_name << std::endl;
+    log_message<LogText::config_load_ok>(log.set_level(level_info), fieldbus_config_name);
 
     if (!mark_gates(state))
         return false;
@@ -102,24 +102,24 @@ bool bring_up(ModuleState& state) {
 
     const NlStatus opened = nl_drv_open(state.api);
     if (opened != nl_ok) {
-        log_call_failed(log, "NLDrvOpen: failed(", opened) << std::endl;
+        log_message<LogText::drv_open_failed>(log.set_level(level_error), opened);
         return false;
     }
-    log.set_level(level_info) << "NLDrvOpen: ok " << std::endl;
+    log_message<LogText::drv_open_ok>(log.set_level(level_info));
 
     const NlStatus launched = nl_backtask_launch(state.api);
     if (launched != nl_ok) {
-        log_call_failed(log, "NLBacktaskLaunch: failed(", launched) << std::endl;
+        log_message<LogText::backtask_launch_failed>(log.set_level(level_error), launched);
         return false;
     }
-    log.set_level(level_info) << "NLBacktaskLaunch: ok " << std::endl;
+    log_message<LogText::backtask_launch_ok>(log.set_level(level_info));
     return true;
 }
 
 }  // namespace
 
 int start_media(ModuleState& state) {
-    LogScope scope(state.log(), "StartMedia");
+    LogScope scope(state.log(), log_scope_start_media);
     return bring_up(state) ? 0 : -1;
 }
 
