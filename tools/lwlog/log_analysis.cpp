@@ -1,5 +1,6 @@
 #include "tools/lwlog/log_analysis.h"
 
+#include "fieldbus/nl_api.h"
 #include "tools/lwlog/line_source.h"
 #include "log/log_format.h"
 #include "tools/lwlog/log_line.h"
@@ -13,7 +14,6 @@ namespace media {
 
 namespace {
 
-constexpr std::uint32_t status_busy = 200;  // NLGateWrite: try again; the module retries it
 constexpr std::uint64_t cap_unit = 1024 * 1024;  // the size cap is a whole number of these
 
 enum class Command { unknown, read, write };
@@ -246,7 +246,7 @@ void Analyser::request_line(const LogLine& line) {
         break;
     case LineKind::write_failed:
         gate->last_failure = "NLGateWrite(" + std::to_string(line.code) + ")";
-        if (line.code == status_busy) {
+        if (line.code == nl_write_busy) {  // NLGateWrite: try again; the module retries it
             write_waiting_ = true;
             waiting_id_ = line.id;
             waiting_command_ = command_;

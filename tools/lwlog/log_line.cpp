@@ -1,5 +1,6 @@
 #include "tools/lwlog/log_line.h"
 
+#include "log/log_catalogue.h"
 #include "log/log_format.h"
 
 #include <array>
@@ -16,84 +17,85 @@ struct ScopeName {
 };
 
 constexpr ScopeName scope_names[] = {
-    {LineScope::open_media, "OpenMedia"},   {LineScope::close_media, "CloseMedia"},
-    {LineScope::start_media, "StartMedia"}, {LineScope::load_config, "load_config"},
-    {LineScope::stop_media, "StopMedia"},   {LineScope::write_media, "WriteMedia"},
-    {LineScope::read_media, "ReadMedia"},
+    {LineScope::open_media, log_scope_open_media},   {LineScope::close_media, log_scope_close_media},
+    {LineScope::start_media, log_scope_start_media}, {LineScope::load_config, log_scope_load_config},
+    {LineScope::stop_media, log_scope_stop_media},   {LineScope::write_media, log_scope_write_media},
+    {LineScope::read_media, log_scope_read_media},
 };
 
-// A text of the module. Placeholders: {id} a gate id (unsigned, 32 bits), {code} a library status
-// (0 to 65535), {n} a signed number, {text} the rest of the line, possibly empty.
+LineScope scope_named(std::string_view name) {
+    for (const ScopeName& s : scope_names)
+        if (s.name == name) return s.scope;
+    return LineScope::none;
+}
+
+// A message of the module, and what it tells the analysis.
 struct Pattern {
-    LineScope scope;
-    const char* text;
+    LogText text;
     LineKind kind;
     LibraryCall call = LibraryCall::none;
 };
 
+using T = LogText;
+using K = LineKind;
+using C = LibraryCall;
+
 const Pattern patterns[] = {
-    {LineScope::open_media, "", LineKind::empty},
-    {LineScope::close_media, "", LineKind::empty},
+    {T::open_media, K::empty},
+    {T::close_media, K::empty},
 
-    {LineScope::start_media, "current module: {text}", LineKind::start_begins},
-    {LineScope::start_media, "NLStartSimple: starting...", LineKind::start_progress, LibraryCall::start_simple},
-    {LineScope::start_media, "NLStartSimple: ok", LineKind::start_progress, LibraryCall::start_simple},
-    {LineScope::start_media, "NLStartSimple: failed({code})", LineKind::start_failed, LibraryCall::start_simple},
-    {LineScope::start_media, "cannot open file {text}", LineKind::config_missing},
-    {LineScope::start_media, "error in config file {text}", LineKind::config_refused},
-    {LineScope::start_media, "NLConfigLoad: loaded {text}", LineKind::start_progress, LibraryCall::config_load},
-    {LineScope::start_media, "NLConfigLoad: failed({code}) on file {text}", LineKind::start_failed,
-     LibraryCall::config_load},
-    {LineScope::start_media, "NLGateMark: marked {text}", LineKind::gate_marked, LibraryCall::gate_mark},
-    {LineScope::start_media, "NLGateMark: failed({code})", LineKind::start_failed, LibraryCall::gate_mark},
-    {LineScope::start_media, "NLDrvOpen: ok ", LineKind::start_progress, LibraryCall::drv_open},
-    {LineScope::start_media, "NLDrvOpen: failed({code})", LineKind::start_failed, LibraryCall::drv_open},
-    {LineScope::start_media, "NLBacktaskLaunch: ok ", LineKind::start_running, LibraryCall::backtask_launch},
-    {LineScope::start_media, "NLBacktaskLaunch: failed({code})", LineKind::start_failed,
-     LibraryCall::backtask_launch},
-    {LineScope::load_config, "loaded {n} indices", LineKind::records_loaded},
+    {T::current_module, K::start_begins},
+    {T::start_simple_starting, K::start_progress, C::start_simple},
+    {T::start_simple_ok, K::start_progress, C::start_simple},
+    {T::start_simple_failed, K::start_failed, C::start_simple},
+    {T::config_missing, K::config_missing},
+    {T::config_refused, K::config_refused},
+    {T::config_load_ok, K::start_progress, C::config_load},
+    {T::config_load_failed, K::start_failed, C::config_load},
+    {T::gate_mark_ok, K::gate_marked, C::gate_mark},
+    {T::gate_mark_failed, K::start_failed, C::gate_mark},
+    {T::drv_open_ok, K::start_progress, C::drv_open},
+    {T::drv_open_failed, K::start_failed, C::drv_open},
+    {T::backtask_launch_ok, K::start_running, C::backtask_launch},
+    {T::backtask_launch_failed, K::start_failed, C::backtask_launch},
+    {T::records_loaded, K::records_loaded},
 
-    {LineScope::stop_media, "NLBacktaskStop: ok", LineKind::stop_step_ok, LibraryCall::backtask_stop},
-    {LineScope::stop_media, "NLBacktaskStop: failed({code})", LineKind::stop_step_failed, LibraryCall::backtask_stop},
-    {LineScope::stop_media, "NLDrvClose: ok", LineKind::stop_step_ok, LibraryCall::drv_close},
-    {LineScope::stop_media, "NLDrvClose: failed({code})", LineKind::stop_step_failed, LibraryCall::drv_close},
-    {LineScope::stop_media, "NLConfigUnload: ok", LineKind::stop_step_ok, LibraryCall::config_unload},
-    {LineScope::stop_media, "NLConfigUnload: failed({code})", LineKind::stop_step_failed, LibraryCall::config_unload},
-    {LineScope::stop_media, "NLStop: ok", LineKind::stop_step_ok, LibraryCall::stop},
-    {LineScope::stop_media, "NLStop: failed({code})", LineKind::stop_step_failed, LibraryCall::stop},
-    {LineScope::stop_media, "NLStop: not called, the background task may still run: NL210_32.DLL stays loaded",
-     LineKind::stop_step_failed, LibraryCall::stop},
-    {LineScope::stop_media, "Nothing to do", LineKind::nothing_to_do},
+    {T::backtask_stop_ok, K::stop_step_ok, C::backtask_stop},
+    {T::backtask_stop_failed, K::stop_step_failed, C::backtask_stop},
+    {T::drv_close_ok, K::stop_step_ok, C::drv_close},
+    {T::drv_close_failed, K::stop_step_failed, C::drv_close},
+    {T::config_unload_ok, K::stop_step_ok, C::config_unload},
+    {T::config_unload_failed, K::stop_step_failed, C::config_unload},
+    {T::stop_ok, K::stop_step_ok, C::stop},
+    {T::stop_failed, K::stop_step_failed, C::stop},
+    {T::library_kept, K::stop_step_failed, C::stop},
+    {T::nothing_to_do, K::nothing_to_do},
 
-    {LineScope::write_media, "request:", LineKind::request},
-    {LineScope::write_media, "request refused: buffer of {n} bytes, {n} needed", LineKind::request_refused},
-    {LineScope::write_media, "request refused: no buffer", LineKind::request_refused},
+    {T::request, K::request},
+    {T::request_refused_size, K::request_refused},
+    {T::request_refused_no_buffer, K::request_refused},
 
-    {LineScope::read_media, "read command", LineKind::read_command},
-    {LineScope::read_media, "write command", LineKind::write_command},
-    {LineScope::read_media, "NLGateRead: ok reading id {id}", LineKind::read_ok, LibraryCall::gate_read},
-    {LineScope::read_media, "NLGateRead: failed reading id {id} , trying NLGateReadOnNet...",
-     LineKind::read_fallback, LibraryCall::gate_read},
-    {LineScope::read_media, "NLGateRead: failed({code}) reading id {id}", LineKind::read_failed,
-     LibraryCall::gate_read},
-    {LineScope::read_media, "NLGateReadOnNet: ok reading id {id}", LineKind::read_ok, LibraryCall::gate_read_on_net},
-    {LineScope::read_media, "NLGateReadOnNet: failed({code}) reading id {id}", LineKind::read_failed,
-     LibraryCall::gate_read_on_net},
-    {LineScope::read_media, "answer:", LineKind::dump_heading},
-    {LineScope::read_media, "read buffer:", LineKind::dump_heading},
-    {LineScope::read_media, "buffer to write:", LineKind::dump_heading},
-    {LineScope::read_media, "NLGateWrite: ok writing id {id}", LineKind::write_ok, LibraryCall::gate_write},
-    {LineScope::read_media, "NLGateWrite: failed({code}) writing id {id}", LineKind::write_failed,
-     LibraryCall::gate_write},
-    {LineScope::read_media, "{n} retries left", LineKind::retries_left},
-    {LineScope::read_media, "wrong id {id} in request", LineKind::wrong_id},
-    {LineScope::read_media, "NL210_32.DLL not loaded: request for id {id} not carried out",
-     LineKind::library_not_loaded},
-    {LineScope::read_media, "write refused for id {id}: item outside the 225-byte value", LineKind::write_refused},
-    {LineScope::read_media, "cannot answer: buffer of {n} bytes, {n} needed", LineKind::request_refused},
-    {LineScope::read_media, "cannot answer: no buffer", LineKind::request_refused},
-    {LineScope::read_media, "no request to carry out: the last one was refused", LineKind::request_refused},
+    {T::read_command, K::read_command},
+    {T::write_command, K::write_command},
+    {T::gate_read_ok, K::read_ok, C::gate_read},
+    {T::gate_read_fallback, K::read_fallback, C::gate_read},
+    {T::gate_read_failed, K::read_failed, C::gate_read},
+    {T::gate_read_on_net_ok, K::read_ok, C::gate_read_on_net},
+    {T::gate_read_on_net_failed, K::read_failed, C::gate_read_on_net},
+    {T::answer_heading, K::dump_heading},
+    {T::read_buffer_heading, K::dump_heading},
+    {T::write_buffer_heading, K::dump_heading},
+    {T::gate_write_ok, K::write_ok, C::gate_write},
+    {T::gate_write_failed, K::write_failed, C::gate_write},
+    {T::retries_left, K::retries_left},
+    {T::wrong_id, K::wrong_id},
+    {T::library_not_loaded, K::library_not_loaded},
+    {T::write_refused, K::write_refused},
+    {T::answer_refused_size, K::request_refused},
+    {T::answer_refused_no_buffer, K::request_refused},
+    {T::no_request, K::request_refused},
 };
+static_assert(sizeof(patterns) / sizeof(patterns[0]) == log_message_count, "every message of the module is known");
 
 constexpr std::size_t scope_count = static_cast<std::size_t>(LineScope::read_media) + 1;
 
@@ -101,7 +103,8 @@ constexpr std::size_t scope_count = static_cast<std::size_t>(LineScope::read_med
 const std::array<std::vector<const Pattern*>, scope_count>& patterns_by_scope() {
     static const auto table = [] {
         std::array<std::vector<const Pattern*>, scope_count> t;
-        for (const Pattern& p : patterns) t[static_cast<std::size_t>(p.scope)].push_back(&p);
+        for (const Pattern& p : patterns)
+            t[static_cast<std::size_t>(scope_named(log_message_of(p.text).scope))].push_back(&p);
         return t;
     }();
     return table;
@@ -128,35 +131,41 @@ bool take_number(std::string_view s, std::size_t& at, bool signed_number, std::u
     return true;
 }
 
-bool match(std::string_view message, const char* pattern, LogLine& out) {
+bool match(std::string_view message, const LogMessage& pattern, LogLine& out) {
     std::size_t at = 0;
-    for (const char* p = pattern; *p;) {
-        if (*p != '{') {
-            if (at == message.size() || message[at] != *p) return false;
-            ++at;
-            ++p;
-            continue;
-        }
-        const char* end = std::strchr(p, '}');
-        const std::string_view name(p + 1, static_cast<std::size_t>(end - p - 1));
-        p = end + 1;
-        if (name == "text") {
-            out.text = message.substr(at);
-            return true;
-        }
+    for (std::size_t i = 0; i < pattern.piece_count; ++i) {
+        const LogPiece& piece = pattern.pieces[i];
         std::int64_t value = 0;
-        if (name == "id") {
+        switch (piece.field) {
+        case LogField::none: {
+            const std::string_view text(piece.text);
+            if (message.compare(at, text.size(), text) != 0) return false;
+            at += text.size();
+            break;
+        }
+        case LogField::text: out.text = message.substr(at); return true;
+        case LogField::id:
             if (!take_number(message, at, false, 0xFFFFFFFFu, value)) return false;
             out.id = static_cast<std::uint32_t>(value);
-        } else if (name == "code") {
+            break;
+        case LogField::code:
             if (!take_number(message, at, false, 0xFFFFu, value)) return false;
             out.code = static_cast<std::uint32_t>(value);
-        } else {
+            break;
+        case LogField::number:
             if (!take_number(message, at, true, 0xFFFFFFFFu, value)) return false;
             out.number = value;
+            break;
         }
     }
     return at == message.size();
+}
+
+// Whether the message may be this pattern, by its first character alone.
+bool may_begin(std::string_view message, const LogMessage& pattern) {
+    if (pattern.piece_count == 0) return message.empty();
+    const char* first = pattern.pieces[0].text;
+    return !first || (!message.empty() && message[0] == first[0]);
 }
 
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
@@ -197,18 +206,18 @@ LogLine bad(const char* reason) {
 const char* library_call_name(LibraryCall call) {
     switch (call) {
     case LibraryCall::none: break;
-    case LibraryCall::start_simple: return "NLStartSimple";
-    case LibraryCall::config_load: return "NLConfigLoad";
-    case LibraryCall::gate_mark: return "NLGateMark";
-    case LibraryCall::drv_open: return "NLDrvOpen";
-    case LibraryCall::backtask_launch: return "NLBacktaskLaunch";
-    case LibraryCall::backtask_stop: return "NLBacktaskStop";
-    case LibraryCall::drv_close: return "NLDrvClose";
-    case LibraryCall::config_unload: return "NLConfigUnload";
-    case LibraryCall::stop: return "NLStop";
-    case LibraryCall::gate_read: return "NLGateRead";
-    case LibraryCall::gate_read_on_net: return "NLGateReadOnNet";
-    case LibraryCall::gate_write: return "NLGateWrite";
+    case LibraryCall::start_simple: return nl_start_simple_name;
+    case LibraryCall::config_load: return nl_name::NLConfigLoad;
+    case LibraryCall::gate_mark: return nl_name::NLGateMark;
+    case LibraryCall::drv_open: return nl_name::NLDrvOpen;
+    case LibraryCall::backtask_launch: return nl_name::NLBacktaskLaunch;
+    case LibraryCall::backtask_stop: return nl_name::NLBacktaskStop;
+    case LibraryCall::drv_close: return nl_name::NLDrvClose;
+    case LibraryCall::config_unload: return nl_name::NLConfigUnload;
+    case LibraryCall::stop: return nl_stop_name;
+    case LibraryCall::gate_read: return nl_name::NLGateRead;
+    case LibraryCall::gate_read_on_net: return nl_name::NLGateReadOnNet;
+    case LibraryCall::gate_write: return nl_name::NLGateWrite;
     }
     return "";
 }
@@ -224,9 +233,7 @@ LogLine parse_log_line(std::string_view line) {
     const std::size_t separator = line.find(log_scope_separator, log_level_word_length);
     if (separator == std::string_view::npos) return bad("no scope");
     const std::string_view scope_name = line.substr(log_level_word_length, separator - log_level_word_length);
-    LineScope scope = LineScope::none;
-    for (const ScopeName& s : scope_names)
-        if (s.name == scope_name) scope = s.scope;
+    const LineScope scope = scope_named(scope_name);
     if (scope == LineScope::none) return bad("unknown scope");
 
     const std::string_view message = line.substr(separator + std::strlen(log_scope_separator));
@@ -238,11 +245,13 @@ LogLine parse_log_line(std::string_view line) {
         return out;
     }
     for (const Pattern* p : patterns_by_scope()[static_cast<std::size_t>(scope)]) {
-        if (p->text[0] != '{' && (message.empty() ? p->text[0] != '\0' : message[0] != p->text[0])) continue;
+        const LogMessage& pattern = log_message_of(p->text);
+        if (!may_begin(message, pattern)) continue;
         LogLine candidate = out;
-        if (match(message, p->text, candidate)) {
+        if (match(message, pattern, candidate)) {
             candidate.kind = p->kind;
             candidate.call = p->call;
+            candidate.message = &pattern;
             return candidate;
         }
     }

@@ -2,6 +2,8 @@
 // One line of "media.log" between the opening and the closing line, taken apart: the level word,
 // the scope, and which of the module's texts the rest is, with the numbers and names it carries.
 
+#include "log/log_catalogue.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -83,6 +85,7 @@ struct LogLine {
     std::int64_t number = 0;       // records loaded, retries left
     std::string_view text;         // path or name at the end of the line
     const char* reason = "";       // for a bad line
+    const LogMessage* message = nullptr;  // the module's message that the line is
 };
 
 // Classifies one line, given without its line end. `text` points into `line`.
