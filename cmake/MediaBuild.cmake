@@ -36,7 +36,8 @@ set(MEDIA_SIM_DIR ${CMAKE_BINARY_DIR}/sim)
 
 if(WIN32)
   # Runs a Windows program under Wine in this build tree's own prefix.
-  set(MEDIA_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+  set(MEDIA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix that the tests run in")
+  set(MEDIA_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${MEDIA_WINE_PREFIX})
 else()
   set(MEDIA_RUN)
 endif()

@@ -1,11 +1,7 @@
-# Cross build of the 32-bit Windows module with mingw-w64.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_ASM_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Cross build of the 32-bit Windows binaries with mingw-w64: the module, the simulator, the tools
+# and the end-to-end test programs. The win32 thread model: its statically linked runtime takes no
+# thread-local storage when a DLL is loaded, where the posix model's takes a TLS slot at every load
+# and never gives it back, and a process has only 1,088 of them. (Its C++ library has no
+# std::thread or std::mutex: threads are the Windows API's.)
+set(MEDIA_MINGW_THREADS win32)
+include(${CMAKE_CURRENT_LIST_DIR}/i686-w64-mingw32-common.cmake)
