@@ -163,6 +163,7 @@ void reset(GateRecord& record) {
     record.fault = RecordFault::none;
     record.column = 0;
     record.position = 0;
+    record.end = 0;
     GateEntry& e = record.entry;
     e.name.clear();  // keeps its storage for the next line
     e.data_type = e.valid = e.aux_int1 = e.aux_int2 = e.aux_int3 = 0;
@@ -208,7 +209,10 @@ bool parse_gate_record(std::string_view line, GateRecord& record) {
                                                  : scan_integer(p, end, is_signed_column(column), integers[column - 1]);
         if (scan != Scan::ok) return fail(fault_of(scan), column);
         // The rest of the line after the last column is not read.
-        if (column == gate_record_columns) break;
+        if (column == gate_record_columns) {
+            record.end = static_cast<std::size_t>(p - begin);
+            break;
+        }
         if (p != end && *p == ',') {
             ++p;
             continue;

@@ -37,6 +37,7 @@ struct GateRecord {
     RecordFault fault = RecordFault::none;
     int column = 0;               // 1..13: the column being read when the fault was found
     std::size_t position = 0;     // index in the line of the character at fault
+    std::size_t end = 0;          // when ok: index just past column 13, where the ignored rest begins
 };
 
 // Parses one line (without its line end). On a fault, `ok` is false, fault, column and position

@@ -32,40 +32,52 @@ int decimal_value(const std::string& text) {
 
 }  // namespace
 
-std::string read_setting(std::istream& file, const std::string& key) {
+SettingLine find_setting(std::istream& file, const std::string& key) {
     file.clear();
     file.seekg(0);
+    SettingLine found;
     std::string line;
-    while (std::getline(file, line)) {
+    for (std::size_t number = 1; std::getline(file, line); ++number) {
         if (!line.empty() && line.back() == '\r' && !file.eof())
             line.pop_back();
         if ((!line.empty() && line[0] == ';') || line.find(key) == std::string::npos)
             continue;
+        found.number = number;
         const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            return "";
-        const std::size_t value = line.find_first_not_of(' ', equals + 1);
-        return value == std::string::npos ? "" : line.substr(value);
+        const std::size_t value = equals == std::string::npos ? equals : line.find_first_not_of(' ', equals + 1);
+        if (value != std::string::npos)
+            found.value = line.substr(value);
+        found.text = std::move(line);
+        break;
     }
-    return "";
+    return found;
+}
+
+std::string read_setting(std::istream& file, const std::string& key) {
+    return find_setting(file, key).value;
+}
+
+int int_setting_value(const std::string& text, int fallback) {
+    const int number = text.empty() ? fallback : decimal_value(text);
+    return number < 0 ? fallback : number;
+}
+
+bool bool_setting_value(const std::string& text, bool fallback) {
+    if (text.empty())
+        return fallback;
+    if (text == "true" || text == "TRUE" || text == "on" || text == "ON" || decimal_value(text) == 1)
+        return true;
+    if (text == "false" || text == "FALSE" || text == "off" || text == "OFF" || decimal_value(text) == 0)
+        return false;
+    return fallback;
 }
 
 void get_int_setting(std::istream& file, const std::string& key, int& value, int fallback) {
-    const std::string text = read_setting(file, key);
-    const int number = text.empty() ? fallback : decimal_value(text);
-    value = number < 0 ? fallback : number;
+    value = int_setting_value(read_setting(file, key), fallback);
 }
 
 void get_bool_setting(std::istream& file, const std::string& key, bool& value, bool fallback) {
-    const std::string text = read_setting(file, key);
-    if (text.empty())
-        value = fallback;
-    else if (text == "true" || text == "TRUE" || text == "on" || text == "ON" || decimal_value(text) == 1)
-        value = true;
-    else if (text == "false" || text == "FALSE" || text == "off" || text == "OFF" || decimal_value(text) == 0)
-        value = false;
-    else
-        value = fallback;
+    value = bool_setting_value(read_setting(file, key), fallback);
 }
 
 std::uint64_t log_cap_bytes(int max_size) {
@@ -77,11 +89,11 @@ std::uint64_t log_cap_bytes(int max_size) {
 LogSettings read_log_settings(std::istream& file) {
     LogSettings settings{};
     // Each lookup starts afresh, so a read error shows after the lookup that met it.
-    get_int_setting(file, "level", settings.threshold, 2);
+    get_int_setting(file, level_key, settings.threshold, level_fallback);
     bool readable = !file.bad();
-    get_int_setting(file, "max_size", settings.max_size, 1);
+    get_int_setting(file, max_size_key, settings.max_size, max_size_fallback);
     readable = readable && !file.bad();
-    get_bool_setting(file, "enabled", settings.enabled, true);
+    get_bool_setting(file, enabled_key, settings.enabled, enabled_fallback);
     readable = readable && !file.bad();
     return readable ? settings : silent_log_settings;
 }

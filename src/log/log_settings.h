@@ -2,6 +2,7 @@
 // The settings file "_logger": lines of key=value, read once when the logger is created.
 // Only the logger reads it.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -14,13 +15,34 @@ struct LogSettings {
     bool enabled;
 };
 
+// The keys, and what each takes when it is missing, empty or negative.
+constexpr const char* level_key = "level";
+constexpr const char* max_size_key = "max_size";
+constexpr const char* enabled_key = "enabled";
+constexpr int level_fallback = 2;
+constexpr int max_size_fallback = 1;
+constexpr bool enabled_fallback = true;
+
 // What the logger takes when "_logger" cannot be opened or read: nothing is ever written.
 constexpr LogSettings silent_log_settings{2, 0, false};
 
-// The value text of the first line that is no comment and contains the key, spaces after its
-// "=" skipped; "" when no line has the key, or that line has no "=". Reads from the start of
-// the file on every call. A line ends at LF; a CR just before the LF belongs to the line end.
+// The line that decides a key: the first that is no comment and contains the key.
+struct SettingLine {
+    std::size_t number = 0;  // 1-based; 0 when no line contains the key
+    std::string text;        // the whole line, without its line end
+    std::string value;       // after the first "=" and the spaces that follow it; "" without "="
+};
+
+// Reads from the start of the file on every call. A line ends at LF; a CR just before the LF
+// belongs to the line end.
+SettingLine find_setting(std::istream& file, const std::string& key);
+
+// The value text of the line that decides the key; "" when there is none, or it has no "=".
 std::string read_setting(std::istream& file, const std::string& key);
+
+// A value text read as an int setting and as a bool setting (below), "" giving the fallback.
+int int_setting_value(const std::string& text, int fallback);
+bool bool_setting_value(const std::string& text, bool fallback);
 
 // The key's value read as a decimal int (leading white space, sign, digits; 0 without digits),
 // or the fallback when the value is empty or negative.

@@ -1,5 +1,7 @@
 #include "tools/lwcheck/check_output.h"
 
+#include "config_traps.h"
+
 #include <iomanip>
 #include <sstream>
 
@@ -31,9 +33,14 @@ std::string describe_item(const GateEntry& e) {
 }  // namespace
 
 void print_diagnostics(std::ostream& out, const std::string& file, const CheckReport& report) {
-    for (const Diagnostic& d : report.diagnostics) {
-        out << file << ':' << d.line << ':' << d.column << ": "
-            << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';
+    print_diagnostics(out, file, report.diagnostics);
+}
+
+void print_diagnostics(std::ostream& out, const std::string& file, const std::vector<Diagnostic>& diagnostics) {
+    for (const Diagnostic& d : diagnostics) {
+        out << file;
+        if (d.line) out << ':' << d.line << ':' << d.column;
+        out << ": " << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';
     }
 }
 
@@ -41,7 +48,11 @@ void print_summary(std::ostream& out, const std::string& file, const CheckReport
     out << file << ": " << counted(report.records, "record", "records") << ", "
         << counted(report.gates, "gate", "gates") << ", " << counted(report.errors, "error", "errors")
         << ", " << counted(report.warnings, "warning", "warnings") << ": the module "
-        << (report.module_loads() ? "loads" : "refuses") << " this file\n";
+        << (report.module_loads() ? "loads" : "refuses") << " this file";
+    if (report.module_loads() && report.names_not_on_plant)
+        out << ", but its start fails at NLGateMark: "
+            << counted(report.names_not_on_plant, "gate name is", "gate names are") << " not on the plant";
+    out << '\n';
 }
 
 void print_gate_table(std::ostream& out, const GateTable& table) {
@@ -53,7 +64,7 @@ void print_gate_table(std::ostream& out, const GateTable& table) {
         out << std::setw(10) << id << "  " << std::left << std::setw(40) << describe_item(e) << std::right
             << std::setw(10) << e.aux_unsigned << std::setw(12) << e.aux_real1 << std::setw(12)
             << e.aux_real2 << std::setw(12) << e.aux_int1 << std::setw(12) << e.aux_int2
-            << std::setw(12) << e.aux_int3 << "  " << e.name << '\n';
+            << std::setw(12) << e.aux_int3 << "  " << quoted_text(e.name) << '\n';
     }
 }
 

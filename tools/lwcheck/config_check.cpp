@@ -1,5 +1,6 @@
 #include "tools/lwcheck/config_check.h"
 
+#include "tools/lwcheck/config_traps.h"
 #include "config/gate_record.h"
 #include "config/line_reader.h"
 
@@ -110,9 +111,26 @@ std::size_t column_start(const std::string& line, int column) {
     return position;
 }
 
+// The bits of the value that a write of the item may change, as [first, last) bit positions
+// counted from the most significant bit of byte 0.
+std::pair<std::uint64_t, std::uint64_t> item_bits(const GateEntry& e) {
+    const std::uint64_t start = std::uint64_t(e.offset) * 8;
+    switch (e.data_type) {
+    case data_type_bit_field: return {start + e.bit_offset, start + e.bit_offset + e.bit_count};
+    case data_type_halves: return {start, start + 32};
+    default: return {start, start + std::uint64_t(e.length) * 8};
+    }
+}
+
+bool items_overlap(const GateEntry& a, const GateEntry& b) {
+    const auto x = item_bits(a);
+    const auto y = item_bits(b);
+    return x.first < y.second && y.first < x.second;
+}
+
 class Checker {
 public:
-    explicit Checker(CheckReport& report) : report_(report) {}
+    Checker(CheckReport& report, const CheckOptions& options) : report_(report), options_(options) {}
 
     void run(std::istream& in) {
         std::string line;
@@ -127,11 +145,14 @@ public:
                 "line 1 is empty, so the fieldbus library is handed an empty configuration name; "
                 "expected the name of its configuration file");
         }
+        check_first_line(line, ended, warning_at(1));
+        check_line_bytes(line, 1, ended, warning_at(1));
         for (std::size_t number = 2; ended; ++number) {
             ended = read_line(in, line);
             if (ended) {
+                check_line_bytes(line, number, true, warning_at(number));
                 check_record(number, line);
-            } else if (!line.empty()) {
+            } else if (!line.empty() && !is_end_of_file_mark(line)) {
                 add(number, line.size() + 1, Severity::warning,
                     "the last line has no line feed, so the module ignores it; "
                     "expected a line feed at its end");
@@ -174,7 +195,47 @@ private:
             add(number, name_start + gate_name_max + 1, Severity::warning, out.str());
         }
         check_item(number, line, record_.entry);
-        if (!load_stopped_) report_.table.insert_if_absent(record_.id, record_.entry);
+        check_record_traps(line, record_, warning_at(number));
+        if (load_stopped_ || !first.second) return;
+        check_name(number, line);
+        report_.table.insert_if_absent(record_.id, record_.entry);
+    }
+
+    // A gate that the module holds: its name on the plant, and once only.
+    void check_name(std::size_t number, const std::string& line) {
+        const std::string& name = record_.entry.name;
+        const std::size_t column = line.find(',') + 2;
+        // Several ids may share a variable, each with its own item; the same bytes twice is a slip.
+        std::vector<NamedGate>& sharing = gates_of_name_[name];
+        for (const NamedGate& other : sharing) {
+            if (!items_overlap(other.entry, record_.entry)) continue;
+            std::ostringstream out;
+            out << "gate name " << quoted_text(name) << " is also configured for gate id " << other.id << " (line "
+                << other.line << ") with an item that overlaps this one: writes to either id change the same bits; "
+                   "expected another name, or items apart";
+            add(number, column, Severity::warning, out.str());
+            break;
+        }
+        sharing.push_back(NamedGate{record_.id, number, record_.entry});
+        if (!options_.plant || options_.plant->names.count(name)) return;
+        std::ostringstream out;
+        out << "gate name " << quoted_text(name) << " is no network variable of the plant (" << options_.plant->source
+            << "), so NLGateMark fails on it and the start ends there; expected ";
+        const std::vector<std::string> near = nearest_names(*options_.plant, name);
+        if (near.empty()) {
+            out << "one of its " << options_.plant->names.size() << " names";
+        } else {
+            out << "one of its names, the nearest ";
+            for (std::size_t i = 0; i < near.size(); ++i) out << (i ? ", " : "") << quoted_text(near[i]);
+        }
+        ++report_.names_not_on_plant;
+        add(number, column, Severity::error, out.str());
+    }
+
+    TrapFinding warning_at(std::size_t number) {
+        return [this, number](std::size_t column, std::string message) {
+            add(number, column, Severity::warning, std::move(message));
+        };
     }
 
     void check_item(std::size_t number, const std::string& line, const GateEntry& e) {
@@ -211,17 +272,24 @@ private:
     }
 
     CheckReport& report_;
+    const CheckOptions& options_;
     GateRecord record_;
     std::map<std::uint32_t, std::size_t> first_line_of_id_;
+    struct NamedGate {
+        std::uint32_t id;
+        std::size_t line;
+        GateEntry entry;
+    };
+    std::map<std::string, std::vector<NamedGate>> gates_of_name_;
     std::size_t record_lines_ = 0;
     bool load_stopped_ = false;
 };
 
 }  // namespace
 
-CheckReport check_config(std::istream& in) {
+CheckReport check_config(std::istream& in, const CheckOptions& options) {
     CheckReport report;
-    Checker(report).run(in);
+    Checker(report, options).run(in);
     return report;
 }
 

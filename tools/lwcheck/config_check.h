@@ -3,6 +3,7 @@
 // stopping at the first. The verdict is the module's: a file with an error is one it refuses.
 
 #include "config/gate_table.h"
+#include "tools/lwcheck/plant_names.h"
 
 #include <cstddef>
 #include <istream>
@@ -26,12 +27,18 @@ struct CheckReport {
     std::size_t gates = 0;                // distinct gate ids among them
     std::size_t errors = 0;
     std::size_t warnings = 0;
+    std::size_t names_not_on_plant = 0;   // of the errors: gates the plant has no variable for
     GateTable table;                      // what the module holds after loading this file
 
-    bool module_loads() const { return errors == 0; }
+    // The loader's verdict; a name the plant lacks fails the start later, at NLGateMark.
+    bool module_loads() const { return errors == names_not_on_plant; }
+};
+
+struct CheckOptions {
+    const PlantNames* plant = nullptr;  // every gate name must be one of these
 };
 
 // Reads the stream from its start (line 1 included), as the start sequence opens the file.
-CheckReport check_config(std::istream& in);
+CheckReport check_config(std::istream& in, const CheckOptions& options = {});
 
 }  // namespace media

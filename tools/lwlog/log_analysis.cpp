@@ -34,25 +34,35 @@ bool ends_with_closing_line(std::string_view line) {
     return line.size() >= n && is_frame_line(line.substr(line.size() - n), log_closing_prefix);
 }
 
-class Analyser {
+}  // namespace
+
+class LogAnalysis::Analyser {
 public:
-    explicit Analyser(const AnalysisOptions& options) : options_(options) {}
-    LogReport run(std::istream& in);
+    explicit Analyser(const AnalysisOptions& options);
+    bool open(std::string_view line, std::uint64_t newline_length);
+    void add_line(std::string_view line, std::uint64_t start, bool truncated);
+    const LogReport& so_far() const { return report_; }
+    LogReport finish(std::string_view unfinished, std::uint64_t consumed, bool read_failed);
 
 private:
     void take_line(std::string_view text, std::uint64_t number, bool truncated);
     void take_last_line(std::string_view text, bool ended_by_newline);
     void start_line(const LogLine& line, std::uint64_t number);
+    void gate_marked(Session& s, std::string_view name, std::uint64_t number);
+    void mark_failed(Session& s);
     void stop_line(const LogLine& line, std::uint64_t number);
-    void request_line(const LogLine& line);
+    void request_line(const LogLine& line, std::uint64_t number);
     void write_failed(std::uint32_t id, Command command);
+    void request_failed(std::uint64_t number, bool has_id, std::uint32_t id, std::string what);
     void end_call();
     void open_session(Session::Kind kind, std::uint64_t number);
     void close_session();
     void bad_line(std::uint64_t number, std::string_view text, const char* reason);
-    void finish();
+    void finish_calls();
 
     const AnalysisOptions& options_;
+    // The configured gates in the order in which StartMedia marks them.
+    std::vector<std::pair<std::uint32_t, const std::string*>> mark_order_;
     LogReport report_;
     LogFrame& frame_ = report_.frame;
     LineScope call_scope_ = LineScope::none;  // of the lines of the call in progress
@@ -62,53 +72,67 @@ private:
     // NLGateWrite answered 200: the next line tells a retry (" retries left") from the last attempt.
     bool write_waiting_ = false;
     std::uint32_t waiting_id_ = 0;
+    std::uint64_t waiting_line_ = 0;
     Command waiting_command_ = Command::unknown;
     std::uint64_t newline_length_ = 1;  // 2 in a log written with CR LF
+    std::uint64_t end_of_lines_ = 0;    // where the lines end and the closing line begins
+    // A line that may be the closing one waits: only the last line of the log can be.
+    std::string held_;
+    bool holding_ = false;
 };
 
-LogReport Analyser::run(std::istream& in) {
-    LineSource source(in);
-    std::string_view line;
-    if (!source.next(line) || !source.ended_by_newline() || source.truncated() ||
-        !is_frame_line(line, log_opening_prefix)) {
-        report_.status = source.read_failed() ? LogStatus::unreadable : LogStatus::not_a_log;
-        return report_;
+LogAnalysis::Analyser::Analyser(const AnalysisOptions& options) : options_(options) {
+    if (options_.names)
+        for (const auto& [id, name] : *options_.names) mark_order_.emplace_back(id, &name);
+}
+
+bool LogAnalysis::Analyser::open(std::string_view line, std::uint64_t newline_length) {
+    if (!is_frame_line(line, log_opening_prefix)) {
+        report_.status = LogStatus::not_a_log;
+        return false;
     }
     frame_.opened = std::string(line.substr(std::strlen(log_opening_prefix)));
     frame_.lines = 1;
-    newline_length_ = source.consumed() - line.size();
-    std::uint64_t end_of_lines = 0;  // where the lines end and the closing line begins
-    // A line that may be the closing one waits: only the last line of the log can be.
-    std::string held;
-    bool holding = false;
-    while (source.next(line)) {
-        const std::uint64_t number = ++frame_.lines;
-        if (holding) {
-            take_line(held, number - 1, false);
-            holding = false;
-        }
-        if (!source.ended_by_newline()) {
-            take_last_line(line, false);
-        } else if (!source.truncated() && ends_with_closing_line(line)) {
-            held.assign(line);
-            holding = true;
-            end_of_lines = source.line_start();
-        } else {
-            take_line(line, number, source.truncated());
-        }
-    }
-    if (holding)
-        take_last_line(held, true);
-    else
-        end_of_lines = source.consumed();
-    frame_.may_be_cut_by_cap = !frame_.last_line_unfinished && end_of_lines >= cap_unit &&
-                               end_of_lines % cap_unit < newline_length_;
-    if (source.read_failed()) report_.status = LogStatus::unreadable;
-    finish();
-    return report_;
+    newline_length_ = newline_length;
+    return true;
 }
 
-void Analyser::take_last_line(std::string_view text, bool ended_by_newline) {
+void LogAnalysis::Analyser::add_line(std::string_view line, std::uint64_t start, bool truncated) {
+    const std::uint64_t number = ++frame_.lines;
+    if (holding_) {
+        take_line(held_, number - 1, false);
+        holding_ = false;
+    }
+    if (!truncated && ends_with_closing_line(line)) {
+        held_.assign(line);
+        holding_ = true;
+        end_of_lines_ = start;
+    } else {
+        take_line(line, number, truncated);
+    }
+}
+
+LogReport LogAnalysis::Analyser::finish(std::string_view unfinished, std::uint64_t consumed, bool read_failed) {
+    if (!unfinished.empty()) {
+        const std::uint64_t number = ++frame_.lines;
+        if (holding_) {
+            take_line(held_, number - 1, false);
+            holding_ = false;
+        }
+        take_last_line(unfinished, false);
+    }
+    if (holding_)
+        take_last_line(held_, true);
+    else
+        end_of_lines_ = consumed;
+    frame_.may_be_cut_by_cap = !frame_.last_line_unfinished && end_of_lines_ >= cap_unit &&
+                               end_of_lines_ % cap_unit < newline_length_;
+    if (read_failed) report_.status = LogStatus::unreadable;
+    finish_calls();
+    return std::move(report_);
+}
+
+void LogAnalysis::Analyser::take_last_line(std::string_view text, bool ended_by_newline) {
     if (ended_by_newline) {
         // Only lines ending in the closing line are held.
         frame_.closed = true;
@@ -122,7 +146,7 @@ void Analyser::take_last_line(std::string_view text, bool ended_by_newline) {
     frame_.unfinished_text = shortened(text);
 }
 
-void Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
+void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
     if (truncated) return bad_line(number, text, "longer than any line of the module");
     const LogLine line = parse_log_line(text);
     if (line.kind == LineKind::bad) return bad_line(number, text, line.reason);
@@ -135,6 +159,7 @@ void Analyser::take_line(std::string_view text, std::uint64_t number, bool trunc
             return;
         }
         write_failed(waiting_id_, waiting_command_);
+        request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, status_busy));
     } else if (line.kind == LineKind::retries_left) {
         return bad_line(number, text, "retry line without a write that failed with 200 before it");
     }
@@ -148,25 +173,28 @@ void Analyser::take_line(std::string_view text, std::uint64_t number, bool trunc
     case LineScope::start_media: return start_line(line, number);
     case LineScope::stop_media: return stop_line(line, number);
     case LineScope::read_media:
-    case LineScope::write_media: return request_line(line);
+    case LineScope::write_media: return request_line(line, number);
     default: return;
     }
 }
 
-void Analyser::start_line(const LogLine& line, std::uint64_t number) {
+void LogAnalysis::Analyser::start_line(const LogLine& line, std::uint64_t number) {
     if (line.kind == LineKind::start_begins || !session_ || session_->kind != Session::Kind::start)
         open_session(Session::Kind::start, number);
     Session& s = *session_;
     switch (line.kind) {
-    case LineKind::gate_marked: ++s.gates_marked; return;
+    case LineKind::gate_marked: return gate_marked(s, line.text, number);
     case LineKind::records_loaded: s.records_loaded = line.number; return;
-    case LineKind::start_running: s.outcome = Session::Outcome::running; break;
+    case LineKind::start_running:
+        s.outcome = Session::Outcome::running;
+        if (!mark_order_.empty() && frame_.detailed && s.mismatch.empty() && s.gates_marked != mark_order_.size())
+            s.mismatch = "marked " + std::to_string(s.gates_marked) + (s.gates_marked == 1 ? " gate" : " gates") +
+                         ", the configuration has " + std::to_string(mark_order_.size());
+        break;
     case LineKind::start_failed:
         s.failure = failed_call(line.call, line.code);
         if (line.call == LibraryCall::config_load) s.failure += " on file " + std::string(line.text);
-        // Without info lines the "marked" lines are not in the log.
-        if (line.call == LibraryCall::gate_mark && frame_.detailed)
-            s.failure += " after " + std::to_string(s.gates_marked) + (s.gates_marked == 1 ? " gate" : " gates");
+        if (line.call == LibraryCall::gate_mark) mark_failed(s);
         s.outcome = Session::Outcome::failed;
         break;
     case LineKind::config_missing:
@@ -183,7 +211,7 @@ void Analyser::start_line(const LogLine& line, std::uint64_t number) {
     close_session();
 }
 
-void Analyser::stop_line(const LogLine& line, std::uint64_t number) {
+void LogAnalysis::Analyser::stop_line(const LogLine& line, std::uint64_t number) {
     const LibraryCall step = line.kind == LineKind::nothing_to_do ? LibraryCall::stop : line.call;
     const int order = static_cast<int>(step);
     // The steps come in a fixed order: one that does not come later begins another StopMedia.
@@ -201,7 +229,7 @@ void Analyser::stop_line(const LogLine& line, std::uint64_t number) {
     }
 }
 
-void Analyser::request_line(const LogLine& line) {
+void LogAnalysis::Analyser::request_line(const LogLine& line, std::uint64_t number) {
     GateCounts* gate = nullptr;
     switch (line.kind) {
     case LineKind::read_ok:
@@ -217,12 +245,20 @@ void Analyser::request_line(const LogLine& line) {
     case LineKind::read_command: command_ = Command::read; return;
     case LineKind::write_command: command_ = Command::write; return;
     case LineKind::request_refused:
-    case LineKind::library_not_loaded: ++report_.requests_refused; break;
-    case LineKind::wrong_id: ++gate->wrong_id; break;
+    case LineKind::library_not_loaded:
+        ++report_.requests_refused;
+        request_failed(number, line.kind == LineKind::library_not_loaded, line.id,
+                       line.kind == LineKind::library_not_loaded ? "refused: the library is not loaded" : "refused");
+        break;
+    case LineKind::wrong_id:
+        ++gate->wrong_id;
+        request_failed(number, true, line.id, "wrong id: no gate has it");
+        break;
     case LineKind::write_refused:
         ++gate->failed;
         ++gate->writes;
         ++gate->write_failures;
+        request_failed(number, true, line.id, "write refused: the item lies outside the value");
         break;
     case LineKind::read_fallback: ++gate->fallbacks; return;
     case LineKind::read_ok:
@@ -240,6 +276,7 @@ void Analyser::request_line(const LogLine& line) {
             ++gate->writes;
             ++gate->write_failures;
         }
+        request_failed(number, true, line.id, failed_call(line.call, line.code));
         break;
     case LineKind::write_ok:
         if (command_ == Command::write) ++gate->writes;
@@ -249,10 +286,12 @@ void Analyser::request_line(const LogLine& line) {
         if (line.code == nl_write_busy) {  // NLGateWrite: try again; the module retries it
             write_waiting_ = true;
             waiting_id_ = line.id;
+            waiting_line_ = number;
             waiting_command_ = command_;
             return;
         }
         write_failed(line.id, command_);
+        request_failed(number, true, line.id, failed_call(LibraryCall::gate_write, line.code));
         break;
     default: return;
     }
@@ -260,7 +299,7 @@ void Analyser::request_line(const LogLine& line) {
 }
 
 // The last attempt of a write failed.
-void Analyser::write_failed(std::uint32_t id, Command command) {
+void LogAnalysis::Analyser::write_failed(std::uint32_t id, Command command) {
     GateCounts& gate = report_.gates[id];
     ++gate.failed;
     if (command == Command::write) {
@@ -270,19 +309,19 @@ void Analyser::write_failed(std::uint32_t id, Command command) {
     command_ = Command::unknown;
 }
 
-void Analyser::end_call() {
+void LogAnalysis::Analyser::end_call() {
     close_session();
     command_ = Command::unknown;
 }
 
-void Analyser::open_session(Session::Kind kind, std::uint64_t number) {
+void LogAnalysis::Analyser::open_session(Session::Kind kind, std::uint64_t number) {
     close_session();
     session_.emplace();
     session_->kind = kind;
     session_->line = number;
 }
 
-void Analyser::close_session() {
+void LogAnalysis::Analyser::close_session() {
     if (!session_) return;
     Session& s = *session_;
     SessionCounts& counts = report_.session_counts;
@@ -296,6 +335,14 @@ void Analyser::close_session() {
         ++counts.stops;
         counts.stops_failed += !s.failed_steps.empty();
     }
+    counts.starts_not_matching += !s.mismatch.empty();
+    if (options_.on_event) {
+        LogEvent event;
+        event.kind = s.kind == Session::Kind::start ? LogEvent::Kind::start : LogEvent::Kind::stop;
+        event.line = s.line;
+        event.session = &s;
+        options_.on_event(event);
+    }
     if (report_.sessions.size() < sessions_kept_each_end) {
         report_.sessions.push_back(std::move(s));
     } else {
@@ -308,16 +355,60 @@ void Analyser::close_session() {
     session_.reset();
 }
 
-void Analyser::bad_line(std::uint64_t number, std::string_view text, const char* reason) {
+// The configured gates are marked in ascending id: the n-th "marked" line names the n-th of them.
+void LogAnalysis::Analyser::gate_marked(Session& s, std::string_view name, std::uint64_t number) {
+    if (!mark_order_.empty() && s.mismatch.empty()) {
+        if (s.gates_marked >= mark_order_.size()) {
+            s.mismatch = "line " + std::to_string(number) + " marks gate " + std::to_string(s.gates_marked + 1) +
+                         ", the configuration has " + std::to_string(mark_order_.size());
+        } else if (name != *mark_order_[s.gates_marked].second) {
+            const auto& [id, expected] = mark_order_[s.gates_marked];
+            s.mismatch = "line " + std::to_string(number) + " marks \"" + std::string(name) + "\" as gate " +
+                         std::to_string(s.gates_marked + 1) + ", the configuration has id " + std::to_string(id) +
+                         " \"" + *expected + "\"";
+        }
+    }
+    ++s.gates_marked;
+}
+
+void LogAnalysis::Analyser::mark_failed(Session& s) {
+    // Without info lines the "marked" lines are not in the log.
+    const std::string marked = " after " + std::to_string(s.gates_marked) + (s.gates_marked == 1 ? " gate" : " gates");
+    if (mark_order_.empty()) {
+        if (frame_.detailed) s.failure += marked;
+    } else if (!frame_.detailed) {
+        s.failure += " (which gate is not known: without info lines the log does not show how many were marked)";
+    } else if (!s.mismatch.empty() || s.gates_marked >= mark_order_.size()) {
+        s.failure += marked + " (which gate is not known: the gates marked do not match the configuration)";
+    } else {
+        const auto& [id, name] = mark_order_[s.gates_marked];
+        s.failure += " on id " + std::to_string(id) + " \"" + *name + "\"," + marked;
+    }
+}
+
+void LogAnalysis::Analyser::request_failed(std::uint64_t number, bool has_id, std::uint32_t id, std::string what) {
+    if (!options_.on_event) return;
+    LogEvent event;
+    event.kind = LogEvent::Kind::request_failed;
+    event.line = number;
+    event.has_id = has_id;
+    event.id = id;
+    event.what = std::move(what);
+    options_.on_event(event);
+}
+
+void LogAnalysis::Analyser::bad_line(std::uint64_t number, std::string_view text, const char* reason) {
     ++report_.bad_line_count;
     if (report_.bad_lines.size() < bad_lines_kept) report_.bad_lines.push_back({number, shortened(text), reason});
 }
 
-void Analyser::finish() {
+void LogAnalysis::Analyser::finish_calls() {
     // A busy write on the last line: that was its last attempt, unless the log lacks lines at its
     // end; then its outcome is unknown, and it is not counted.
-    if (write_waiting_ && frame_.closed && !frame_.last_line_unfinished && !frame_.may_be_cut_by_cap)
+    if (write_waiting_ && frame_.closed && !frame_.last_line_unfinished && !frame_.may_be_cut_by_cap) {
         write_failed(waiting_id_, waiting_command_);
+        request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, status_busy));
+    }
     write_waiting_ = false;
     end_call();
     report_.sessions_skipped_at = report_.sessions.size();
@@ -331,10 +422,42 @@ void Analyser::finish() {
     }
 }
 
-}  // namespace
+LogAnalysis::LogAnalysis(const AnalysisOptions& options) : analyser_(new Analyser(options)) {}
+LogAnalysis::~LogAnalysis() = default;
+
+bool LogAnalysis::open(std::string_view line, std::uint64_t newline_length) {
+    return analyser_->open(line, newline_length);
+}
+
+void LogAnalysis::add_line(std::string_view line, std::uint64_t start, bool truncated) {
+    analyser_->add_line(line, start, truncated);
+}
+
+const LogReport& LogAnalysis::so_far() const { return analyser_->so_far(); }
+
+LogReport LogAnalysis::finish(std::string_view unfinished, std::uint64_t consumed, bool read_failed) {
+    return analyser_->finish(unfinished, consumed, read_failed);
+}
 
 LogReport analyse_log(std::istream& in, const AnalysisOptions& options) {
-    return Analyser(options).run(in);
+    LineSource source(in);
+    std::string_view line;
+    LogAnalysis analysis(options);
+    if (!source.next(line) || !source.ended_by_newline() || source.truncated() ||
+        !analysis.open(line, source.consumed() - line.size())) {
+        LogReport report;
+        report.status = source.read_failed() ? LogStatus::unreadable : LogStatus::not_a_log;
+        return report;
+    }
+    std::string_view unfinished;
+    while (source.next(line)) {
+        if (!source.ended_by_newline()) {
+            unfinished = line;
+            break;
+        }
+        analysis.add_line(line, source.line_start(), source.truncated());
+    }
+    return analysis.finish(unfinished, source.consumed(), source.read_failed());
 }
 
 }  // namespace media

@@ -49,6 +49,8 @@ struct Session {
     std::uint64_t gates_marked = 0;
     std::int64_t records_loaded = -1;       // start: the loader's count line, when there is one
     std::string failure;          // start: the failed step, e.g. "NLGateMark failed(7)"
+    // start: how the gates it marked differ from the configuration; empty when they match.
+    std::string mismatch;
     std::vector<std::string> failed_steps;  // stop: every step that failed
     int last_step = -1;           // stop: order of the last step seen
 };
@@ -80,6 +82,7 @@ struct SessionCounts {
     std::uint64_t starts_failed = 0;
     std::uint64_t stops = 0;
     std::uint64_t stops_failed = 0;
+    std::uint64_t starts_not_matching = 0;  // starts whose marked gates differ from the configuration
 };
 
 struct LogReport {

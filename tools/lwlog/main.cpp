@@ -1,6 +1,7 @@
 // lwlog: reads a "media.log" written by the media module and reports its frame, the start and stop
 // sessions and, per gate id, the requests done and failed.
-// Exit status: 0 the log was read, 1 the file is not a log of the module, 2 it cannot be read.
+// Exit status: 0 the log was read, 1 the file is not a log of the module, 2 a file cannot be read,
+// 3 the log holds failures (with --fail-on failures), 4 a usage error.
 
 #include "tools/lwlog/gate_names.h"
 #include "tools/lwlog/log_analysis.h"
@@ -19,29 +20,36 @@ namespace {
 constexpr int exit_read = 0;
 constexpr int exit_not_a_log = 1;
 constexpr int exit_unreadable = 2;
+constexpr int exit_failures = 3;
+constexpr int exit_usage = 4;
 
 void print_usage(std::ostream& out) {
-    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [FILE]\n"
+    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--fail-on failures] [FILE]\n"
            "Reports what a media module log (default \"media.log\" in the current directory) shows:\n"
            "its opening and closing, the start and stop sessions, and per gate id the reads, writes,\n"
            "fallbacks, retries, requests for unknown ids and the last failure.\n"
-           "  --config FILE  name the gates from this configuration, with a row for each of them\n"
-           "  --csv          print only the per-gate table, as CSV in ascending id\n"
-           "  --version      print the version\n"
-           "  --help         print this help\n"
-           "Exit status: 0 the log was read, 1 the file is not a log of the module, 2 it cannot be read.\n";
+           "  --config FILE       name the gates from this configuration, with a row for each of them,\n"
+           "                      name the gate a failed NLGateMark was marking, and warn when the gates\n"
+           "                      that a start marked do not match it\n"
+           "  --csv               print only the per-gate table, as CSV in ascending id\n"
+           "  --fail-on failures  exit with 3 when the log holds a failed request, start or stop\n"
+           "  --version           print the version\n"
+           "  --help              print this help\n"
+           "Exit status: 0 the log was read, 1 the file is not a log of the module, 2 a file cannot be\n"
+           "read, 3 the log holds failures (--fail-on failures), 4 a usage error.\n";
 }
 
 int usage_error(const std::string& message) {
     std::cerr << "lwlog: " << message << '\n';
     print_usage(std::cerr);
-    return exit_unreadable;
+    return exit_usage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool csv = false;
+    bool fail_on_failures = false;
     const char* config = nullptr;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +59,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--config") {
             if (i + 1 == argc) return usage_error("--config needs a file name");
             config = argv[++i];
+        } else if (arg == "--fail-on") {
+            if (i + 1 == argc || std::string(argv[i + 1]) != "failures")
+                return usage_error("--fail-on takes \"failures\"");
+            fail_on_failures = true;
+            ++i;
         } else if (arg == "--version") {
             std::cout << "lwlog " MEDIA_VERSION "\n";
             return exit_read;
@@ -98,9 +111,11 @@ int main(int argc, char** argv) {
         return exit_not_a_log;
     case LogStatus::read: break;
     }
+    const std::string mismatch = configuration_mismatch(report);
+    if (!mismatch.empty()) std::cerr << "lwlog: warning: " << file << " and " << config << ": " << mismatch << '\n';
     if (csv)
         print_csv(std::cout, report);
     else
         print_text(std::cout, file, report, config != nullptr);
-    return exit_read;
+    return fail_on_failures && holds_failures(report) ? exit_failures : exit_read;
 }

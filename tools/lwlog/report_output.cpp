@@ -124,6 +124,7 @@ void print_sessions(std::ostream& out, const LogReport& report) {
         out << "  line " << std::left << std::setw(9) << s.line << std::setw(12)
             << (s.kind == Session::Kind::start ? "StartMedia" : "StopMedia") << std::right
             << describe_session(s, report.frame.detailed) << '\n';
+        if (!s.mismatch.empty()) out << "                           not as configured: " << s.mismatch << '\n';
     }
 }
 
@@ -204,6 +205,8 @@ std::string verdict(const LogReport& report) {
                                             " failed"
                                       : counted(c.starts_failed, "start", "starts") + " failed");
     if (c.stops_failed) problems.push_back(counted(c.stops_failed, "stop", "stops") + " with failed steps");
+    if (c.starts_not_matching)
+        problems.push_back(counted(c.starts_not_matching, "start", "starts") + " not as configured");
     std::uint64_t failing = 0, wrong = 0, retries = 0;
     for (const auto& [id, gate] : report.gates) {
         failing += gate.failed > 0;
@@ -222,6 +225,21 @@ std::string verdict(const LogReport& report) {
     if (problems.empty()) return f.detailed ? "no failure in the log" : "no failure in the log at this level";
     return std::accumulate(std::next(problems.begin()), problems.end(), problems.front(),
                            [](std::string a, const std::string& b) { return a + "; " + b; });
+}
+
+bool holds_failures(const LogReport& report) {
+    const SessionCounts& c = report.session_counts;
+    if (c.starts_failed || c.stops_failed || report.requests_refused) return true;
+    return std::any_of(report.gates.begin(), report.gates.end(),
+                       [](const auto& gate) { return gate.second.failed || gate.second.wrong_id; });
+}
+
+std::string configuration_mismatch(const LogReport& report) {
+    const std::uint64_t n = report.session_counts.starts_not_matching;
+    if (!n) return "";
+    return "the gates that " + counted(n, "start", "starts") +
+           " marked do not match the configuration: a log and a configuration of different plants? The names "
+           "shown may be wrong";
 }
 
 void print_text(std::ostream& out, const std::string& file, const LogReport& report, bool configured) {

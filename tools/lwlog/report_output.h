@@ -23,4 +23,11 @@ std::string describe_session(const Session& session, bool detailed);
 // The last line of the text report, without "verdict: ".
 std::string verdict(const LogReport& report);
 
+// The verdict holds a failure: a failed request, a failed start or a stop with failed steps.
+bool holds_failures(const LogReport& report);
+
+// The warning that the log and the configuration seem to be of different plants; "" when the
+// gates that every start marked match the configuration.
+std::string configuration_mismatch(const LogReport& report);
+
 }  // namespace media

@@ -52,17 +52,19 @@ CASES = [
     ("no record", b"fb.xif\n", ["lwconfig.lwc"], 1,
      "lwconfig.lwc:2:1: error: no gate record; expected at least one gate record ended by a line feed after "
      "line 1\nlwconfig.lwc: 0 records, 0 gates, 1 error, 0 warnings: the module refuses this file\n", ""),
-    ("table", b"fb\r\n9,nine,13,4,0,0,0,0,0,0,0,0,0\r\n3, three,11,2,0,1,3,7,0.5,-1e2,-1,2,3\r\n"
+    ("table, names quoted", b"fb\r\n9,nine,13,4,0,0,0,0,0,0,0,0,0\r\n3, three,11,2,0,1,3,7,0.5,-1e2,-1,2,3\r\n"
      b"5,five,1,10,4,0,0,0,0,0,0,0,0\r\n", ["--table", "lwconfig.lwc"], 0,
+     "lwconfig.lwc:3:3: warning: gate name \" three\" begins with a blank, which the module keeps: the fieldbus "
+     "library is asked for the variable with it; expected no blank before it\n"
      "        id  item                                           aux      real 1      real 2       int 1"
      "       int 2       int 3  name\n"
      "         3  bit field: byte 2, 3 bits from bit 1             7         0.5        -100          -1"
-     "           2           3   three\n"
+     "           2           3  \" three\"\n"
      "         5  bytes (type 1): 4 from offset 10                 0           0           0           0"
-     "           0           0  five\n"
+     "           0           0  \"five\"\n"
      "         9  halves: bytes 4 to 7                             0           0           0           0"
-     "           0           0  nine\n"
-     "lwconfig.lwc: 3 records, 3 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
+     "           0           0  \"nine\"\n"
+     "lwconfig.lwc: 3 records, 3 gates, 0 errors, 1 warning: the module loads this file\n", ""),
     ("the shipped example", file_bytes(EXAMPLE), ["lwconfig.lwc"], 0,
      "lwconfig.lwc: 5 records, 5 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
     ("missing file", None, ["absent.lwc"], 2, "", "lwcheck: cannot read absent.lwc\n"),

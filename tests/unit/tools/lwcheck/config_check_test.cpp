@@ -65,6 +65,73 @@ TEST(Checker, ReportsEveryProblemWhereItIs) {
     for (const auto& c : cases) EXPECT_EQ(places(check_text(c.text)), c.places) << c.title;
 }
 
+// Files the module loads without a word that do not work as they look: each gets its warning, at
+// its place, saying what the module does.
+TEST(Checker, WarnsOfEveryTrapTheLoaderPassesSilently) {
+    const struct {
+        const char* title;
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> findings;  // place, words of the message
+    } cases[] = {
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF" "fb\n" + rec("1", "a"), {{"W1:1", "byte order mark"}}},
+        {"UTF-16 with its mark", std::string("\xFF\xFE" "f\0b\0\n\0", 8) + rec("1", "a"),
+         {{"W1:1", "UTF-16"}, {"E2:1", "NUL byte"}}},
+        {"line ends of CR alone", "fb\r" + rec("1", "a", "\r"), {{"W1:3", "whole file as line 1"}, {"E2:1", ""}}},
+        {"a CR alone inside a record", "fb\n" + rec("1", "a", "\r") + rec("2", "b"),
+         {{"W2:26", "still belongs to this record"}}},
+        {"a CR alone in line 1", "f\rb\n" + rec("1", "a"), {{"W1:2", "configuration name"}}},
+        {"Ctrl-Z in a name", "fb\n" + rec("1", "a\x1a"), {{"W2:4", "keeps it in the gate name"}}},
+        {"Ctrl-Z in line 1", "fb\x1a\n" + rec("1", "a"), {{"W1:3", "configuration name"}}},
+        {"Ctrl-Z after the last line feed does no harm", "fb\n" + rec("1", "a") + "\x1a", {}},
+        {"blanks around line 1", " fb\t\n" + rec("1", "a"), {{"W1:1", "begins with a blank"}, {"W1:4", "ends with"}}},
+        {"blanks around a name", "fb\n" + rec("1", " a") + rec("2", "b\t"),
+         {{"W2:3", "begins with a blank"}, {"W3:4", "ends with a blank"}}},
+        {"a name of blanks only", "fb\n" + rec("1", "  "), {{"W2:3", "only blanks"}}},
+        {"byte item of length 0", "fb\n1,a,1,3,0,0,0,0,0,0,0,0,0\n", {{"W2:9", "length 0"}}},
+        {"halves ignore the length", "fb\n1,a,13,3,0,0,0,0,0,0,0,0,0\n", {}},
+        {"bit field of 0 bits", "fb\n1,a,11,3,0,2,0,0,0,0,0,0,0\n", {{"W2:14", "0 bits"}}},
+        {"a 14th column", "fb\n1,a,1,0,1,0,0,0,0,0,0,0,0,99\n", {{"W2:26", "more than 13 columns"}}},
+        {"text after column 13", "fb\n1,a,1,0,1,0,0,0,0,0,0,0,0.5\n", {{"W2:26", "\".5\""}}},
+        {"blanks after column 13 do no harm", "fb\n1,a,1,0,1,0,0,0,0,0,0,0,0 \t\n", {}},
+        {"one name for two ids with the same item", "fb\n" + rec("1", "a") + rec("2", "a"),
+         {{"W3:3", "also configured for gate id 1"}}},
+        {"one name for two ids with items apart",
+         "fb\n1,a,11,0,0,0,1,0,0,0,0,0,0\n2,a,11,0,0,1,3,0,0,0,0,0,0\n3,a,1,1,2,0,0,0,0,0,0,0,0\n", {}},
+        {"a bit field inside the bytes of another id", "fb\n1,a,13,0,0,0,0,0,0,0,0,0,0\n2,a,11,3,0,7,1,0,0,0,0,0,0\n",
+         {{"W3:3", "overlaps"}}},
+        {"a duplicate id is no second name", "fb\n" + rec("1", "a") + rec("1", "a"), {{"W3:1", "duplicate gate id"}}},
+    };
+    for (const auto& c : cases) {
+        const CheckReport report = check_text(c.text);
+        const std::vector<std::string> found = places(report);
+        std::vector<std::string> expected;
+        for (const auto& finding : c.findings) expected.push_back(finding.first);
+        EXPECT_EQ(found, expected) << c.title;
+        for (std::size_t i = 0; i < found.size() && i < c.findings.size(); ++i)
+            EXPECT_NE(report.diagnostics[i].message.find(c.findings[i].second), std::string::npos)
+                << c.title << ": " << report.diagnostics[i].message;
+    }
+}
+
+TEST(Checker, NamesNotOnThePlantFailTheStartButNotTheLoad) {
+    PlantNames plant;
+    plant.source = "plant.net";
+    plant.names = {"nvoTemp", "nviSwitch", "nvoTemp2"};
+    CheckOptions options;
+    options.plant = &plant;
+    std::istringstream in("fb\n" + rec("1", "nvoTemp") + rec("2", "nvoTmp") + rec("3", "zzzz") + rec("2", "other"));
+    const CheckReport report = check_config(in, options);
+    EXPECT_EQ(places(report), (std::vector<std::string>{"E3:3", "E4:3", "W5:1"}));
+    EXPECT_NE(report.diagnostics[0].message.find("the nearest \"nvoTemp\", \"nvoTemp2\""), std::string::npos)
+        << report.diagnostics[0].message;
+    EXPECT_NE(report.diagnostics[1].message.find("one of its 3 names"), std::string::npos);
+    EXPECT_EQ(report.names_not_on_plant, 2u);
+    EXPECT_TRUE(report.module_loads());
+
+    std::istringstream refused("fb\n" + rec("1", "nvoTmp") + "bad\n");
+    EXPECT_FALSE(check_config(refused, options).module_loads());
+}
+
 TEST(Checker, CountsRecordsGatesErrorsAndWarnings) {
     const CheckReport r = check_text("fb\n" + rec("1", "a") + rec("1", "b") + rec("2", "c") + "x\n" + rec("3", "d"));
     EXPECT_EQ(r.records, 4u);

@@ -381,6 +381,95 @@ TEST(LogAnalysis, KeepsTheFirstAndLastSessionsOfALongLog) {
     EXPECT_EQ(report.sessions.back().outcome, Session::Outcome::nothing_to_do);
 }
 
+// Marked in ascending id: the configuration tells which gate a failed NLGateMark was on, unless
+// the log cannot show it or the gates marked are not the configured ones.
+TEST(LogAnalysis, NamesTheGateAFailedMarkWasOn) {
+    const GateNames plant = {{1, "nvoTemp"}, {2, "nviSwitch"}, {3, "nviPair"}};
+    const GateNames other = {{1, "nvoTemp"}, {2, "nvoLevel"}, {3, "nviPair"}};
+    const GateNames two = {{1, "nvoTemp"}, {2, "nviSwitch"}};
+    const Lines third_fails = start_to_library + loaded_two + Lines{"error:   StartMedia: NLGateMark: failed(42)"};
+    const struct {
+        const char* title;
+        Lines lines;
+        const GateNames* names;
+        std::string shown;
+        std::string mismatch;
+    } cases[] = {
+        {"no configuration", third_fails, nullptr, "start: NLGateMark failed(42) after 2 gates", ""},
+        {"the configuration of the log", third_fails, &plant,
+         "start: NLGateMark failed(42) on id 3 \"nviPair\", after 2 gates", ""},
+        {"another plant's configuration", third_fails, &other,
+         "start: NLGateMark failed(42) after 2 gates (which gate is not known: the gates marked do not match the "
+         "configuration)",
+         "line 8 marks \"nviSwitch\" as gate 2, the configuration has id 2 \"nvoLevel\""},
+        {"fewer gates configured than marked", third_fails, &two,
+         "start: NLGateMark failed(42) after 2 gates (which gate is not known: the gates marked do not match the "
+         "configuration)",
+         ""},
+        {"an error-level log", error_level(third_fails), &plant,
+         "start: NLGateMark failed(42) (which gate is not known: without info lines the log does not show how many "
+         "were marked)",
+         ""},
+        {"running with every gate", running_start({"nvoTemp", "nviSwitch", "nviPair"}), &plant,
+         "start: running, 3 gates marked", ""},
+        {"running with fewer gates", running_start({"nvoTemp", "nviSwitch"}), &plant, "start: running, 2 gates marked",
+         "marked 2 gates, the configuration has 3"},
+    };
+    for (const auto& c : cases) {
+        const LogReport report = analyse_text(module_log(c.lines), c.names);
+        ASSERT_EQ(report.sessions.size(), 1u) << c.title;
+        EXPECT_EQ(sessions_of(report), Lines{c.shown}) << c.title;
+        EXPECT_EQ(report.sessions[0].mismatch, c.mismatch) << c.title;
+        EXPECT_EQ(report.session_counts.starts_not_matching, c.mismatch.empty() ? 0u : 1u) << c.title;
+        EXPECT_EQ(configuration_mismatch(report).empty(), c.mismatch.empty()) << c.title;
+    }
+}
+
+TEST(LogAnalysis, TellsAFailureFromALogWithout) {
+    const struct {
+        const char* title;
+        Lines lines;
+        bool failures;
+    } cases[] = {
+        {"start and stop", running_start({"a"}) + full_stop, false},
+        {"retries that ended well",
+         write_request(7, plain_read_7 + to_write + busy(7, 10, 9) + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
+         false},
+        {"a failed start", start_to_library + Lines{"error:   StartMedia: cannot open file C:\\lwconfig.lwc"}, true},
+        {"a stop with a failed step", {"error:   StopMedia: NLDrvClose: failed(5)", "info:    StopMedia: NLStop: ok"}, true},
+        {"a failed read", read_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7"}), true},
+        {"a wrong id", request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"}, true},
+        {"a refused request",
+         request_for(7, false) + Lines{"error:   ReadMedia: NL210_32.DLL not loaded: request for id 7 not carried out"},
+         true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(holds_failures(analyse_text(module_log(c.lines))), c.failures) << c.title;
+}
+
+// What a live view and the page's strip are told, in log order, as the lines come.
+TEST(LogAnalysis, TellsEachSessionAndFailureAsItComes) {
+    std::vector<std::string> told;
+    AnalysisOptions options;
+    options.on_event = [&](const LogEvent& e) {
+        told.push_back(std::to_string(e.line) + " " +
+                       (e.kind == LogEvent::Kind::request_failed
+                            ? (e.has_id ? "id " + std::to_string(e.id) + ": " : std::string()) + e.what
+                            : describe_session(*e.session, true)));
+    };
+    std::istringstream in(module_log(
+        running_start({"a"}) + read_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7"}) +
+        write_request(7, plain_read_7 + to_write + busy(7, 0, 0) +
+                             Lines{"error:   ReadMedia: NLGateWrite: failed(200) writing id 7"}) +
+        request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"} + full_stop));
+    analyse_log(in, options);
+    ASSERT_EQ(told.size(), 5u);
+    EXPECT_EQ(told[0], "2 running, 1 gate marked");
+    EXPECT_NE(told[1].find(" id 7: NLGateRead failed(5)"), std::string::npos) << told[1];
+    EXPECT_NE(told[2].find(" id 7: NLGateWrite failed(200)"), std::string::npos) << told[2];
+    EXPECT_NE(told[3].find(" id 9: wrong id"), std::string::npos) << told[3];
+    EXPECT_NE(told[4].find(" ok"), std::string::npos) << told[4];
+}
+
 TEST(LogAnalysis, NamesTheGatesOfTheConfiguration) {
     std::istringstream config("plant.net\n"
                               "7,nvoTemp,1,0,2,0,0,0,0,0,0,0,0\r\n"

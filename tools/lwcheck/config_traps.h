@@ -1,0 +1,34 @@
+#pragma once
+// What the module loads without a word but will not work as it looks: a byte order mark, UTF-16,
+// line ends of CR alone, a Ctrl-Z, blanks around line 1 or a gate name, items that carry no
+// value, text after the last column. Each finding says what the module does and how to mend it.
+
+#include "config/gate_record.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace media {
+
+// Receives a finding at a 1-based column of the line being checked.
+using TrapFinding = std::function<void(std::size_t column, std::string message)>;
+
+// Line 1, which the start sequence hands to the fieldbus library as it is. `ended` tells whether
+// a line feed ended it.
+void check_first_line(const std::string& line, bool ended, const TrapFinding& warn);
+
+// Bytes that end no line although they look as if they did, in line `number` (1-based).
+void check_line_bytes(const std::string& line, std::size_t number, bool ended, const TrapFinding& warn);
+
+// A record that the module accepts (record.ok).
+void check_record_traps(const std::string& line, const GateRecord& record, const TrapFinding& warn);
+
+// The text after the last line feed is exactly the end-of-file mark that DOS editors append:
+// the module ignores it, and it does no harm.
+bool is_end_of_file_mark(const std::string& rest);
+
+// The text quoted for a message, with control bytes shown as \xNN.
+std::string quoted_text(const std::string& text);
+
+}  // namespace media
