@@ -5,6 +5,7 @@
 
 #include "tools/lwlog/gate_names.h"
 #include "tools/lwlog/log_analysis.h"
+#include "tools/lwlog/log_follow.h"
 #include "resources/media_version.h"
 #include "tools/lwlog/report_output.h"
 
@@ -24,7 +25,7 @@ constexpr int exit_failures = 3;
 constexpr int exit_usage = 4;
 
 void print_usage(std::ostream& out) {
-    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--fail-on failures] [FILE]\n"
+    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--fail-on failures] [--follow [--interval S]] [FILE]\n"
            "Reports what a media module log (default \"media.log\" in the current directory) shows:\n"
            "its opening and closing, the start and stop sessions, and per gate id the reads, writes,\n"
            "fallbacks, retries, requests for unknown ids and the last failure.\n"
@@ -33,6 +34,9 @@ void print_usage(std::ostream& out) {
            "                      that a start marked do not match it\n"
            "  --csv               print only the per-gate table, as CSV in ascending id\n"
            "  --fail-on failures  exit with 3 when the log holds a failed request, start or stop\n"
+           "  --follow            watch the log while the module writes it: each failure as it comes,\n"
+           "                      a summary line every --interval S seconds (default 10), a new\n"
+           "                      section when the module is loaded again; Ctrl-C ends with the report\n"
            "  --version           print the version\n"
            "  --help              print this help\n"
            "Exit status: 0 the log was read, 1 the file is not a log of the module, 2 a file cannot be\n"
@@ -50,6 +54,8 @@ int usage_error(const std::string& message) {
 int main(int argc, char** argv) {
     bool csv = false;
     bool fail_on_failures = false;
+    bool follow = false;
+    unsigned interval = FollowOptions{}.interval_seconds;
     const char* config = nullptr;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -64,6 +70,14 @@ int main(int argc, char** argv) {
                 return usage_error("--fail-on takes \"failures\"");
             fail_on_failures = true;
             ++i;
+        } else if (arg == "--follow") {
+            follow = true;
+        } else if (arg == "--interval") {
+            const std::string value = i + 1 < argc ? argv[++i] : "";
+            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) == 0)
+                return usage_error("--interval takes a number of seconds from 1 to 99999");
+            interval = static_cast<unsigned>(std::stoul(value));
         } else if (arg == "--version") {
             std::cout << "lwlog " MEDIA_VERSION "\n";
             return exit_read;
@@ -93,14 +107,24 @@ int main(int argc, char** argv) {
                       << (names.bad_records == 1 ? " line is" : " lines are") << " not a gate record\n";
     }
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        std::cerr << "lwlog: cannot read " << file << '\n';
-        return exit_unreadable;
+    LogReport report;
+    if (follow) {
+        FollowOptions options;
+        options.file = file;
+        if (config) options.names = &names.names;
+        options.interval_seconds = interval;
+        report = follow_log(options, std::cout);
+        std::cout << '\n';
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open()) {
+            std::cerr << "lwlog: cannot read " << file << '\n';
+            return exit_unreadable;
+        }
+        AnalysisOptions options;
+        if (config) options.names = &names.names;
+        report = analyse_log(in, options);
     }
-    AnalysisOptions options;
-    if (config) options.names = &names.names;
-    const LogReport report = analyse_log(in, options);
     switch (report.status) {
     case LogStatus::unreadable:
         std::cerr << "lwlog: cannot read " << file << '\n';

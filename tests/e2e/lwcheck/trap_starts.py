@@ -42,11 +42,12 @@ PLACE = re.compile(rb"^lwconfig\.lwc:(\d+):(\d+): (error|warning): ", re.M)
 
 
 def network_of(config):
-    """A network file with a variable for each name of the file that one can hold."""
+    """A network file with a variable for each name of the file that one can hold: no blank, no control
+    character (the simulator reads it as text, where a Ctrl-Z ends the file on Windows)."""
     names = []
     for line in config.split(b"\n")[1:]:
         columns = line.split(b",")
-        if len(columns) > 2 and columns[1] and not re.search(rb"\s", columns[1]) and columns[1] not in names:
+        if len(columns) > 2 and columns[1] and not re.search(rb"[\s\x00-\x1f]", columns[1]) and columns[1] not in names:
             names.append(columns[1])
     return b"".join(b"nv %s 8\n" % name for name in names)
 
