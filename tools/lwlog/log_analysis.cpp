@@ -159,7 +159,7 @@ void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t numbe
             return;
         }
         write_failed(waiting_id_, waiting_command_);
-        request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, status_busy));
+        request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, nl_write_busy));
     } else if (line.kind == LineKind::retries_left) {
         return bad_line(number, text, "retry line without a write that failed with 200 before it");
     }
@@ -407,7 +407,7 @@ void LogAnalysis::Analyser::finish_calls() {
     // end; then its outcome is unknown, and it is not counted.
     if (write_waiting_ && frame_.closed && !frame_.last_line_unfinished && !frame_.may_be_cut_by_cap) {
         write_failed(waiting_id_, waiting_command_);
-        request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, status_busy));
+        request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, nl_write_busy));
     }
     write_waiting_ = false;
     end_call();
