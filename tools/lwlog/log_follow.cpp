@@ -72,6 +72,7 @@ public:
 
 private:
     void begin_section() {
+        if (options_.on_section) options_.on_section();
         analysis_ = std::make_unique<LogAnalysis>(analysis_options_);
         opened_ = false;
         not_a_log_ = false;
@@ -149,6 +150,7 @@ private:
     }
 
     void tell(const LogEvent& event) {
+        if (options_.on_event) options_.on_event(event);
         std::ostringstream line;
         line << "line " << std::left << std::setw(9) << event.line << std::setw(12);
         switch (event.kind) {

@@ -7,6 +7,9 @@
 #include "tools/lwlog/gate_names.h"
 #include "tools/lwlog/log_report.h"
 
+#include "tools/lwlog/log_analysis.h"
+
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -17,6 +20,9 @@ struct FollowOptions {
     const GateNames* names = nullptr;   // from --config
     unsigned interval_seconds = 10;     // between two summary lines
     unsigned poll_milliseconds = 200;   // between two looks at the file
+    // Told every event of the analysis, and when a section begins afresh.
+    std::function<void(const LogEvent&)> on_event;
+    std::function<void()> on_section;
 };
 
 // Follows until Ctrl-C; returns the report of the last section, the one printed at the end.

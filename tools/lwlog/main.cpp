@@ -5,7 +5,9 @@
 
 #include "tools/lwlog/gate_names.h"
 #include "tools/lwlog/log_analysis.h"
+#include "tools/lwlog/html_report.h"
 #include "tools/lwlog/log_follow.h"
+#include "tools/lwlog/log_timeline.h"
 #include "resources/media_version.h"
 #include "tools/lwlog/report_output.h"
 
@@ -25,7 +27,8 @@ constexpr int exit_failures = 3;
 constexpr int exit_usage = 4;
 
 void print_usage(std::ostream& out) {
-    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--fail-on failures] [--follow [--interval S]] [FILE]\n"
+    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--html FILE] [--fail-on failures]\n"
+           "             [--follow [--interval S]] [FILE]\n"
            "Reports what a media module log (default \"media.log\" in the current directory) shows:\n"
            "its opening and closing, the start and stop sessions, and per gate id the reads, writes,\n"
            "fallbacks, retries, requests for unknown ids and the last failure.\n"
@@ -33,6 +36,7 @@ void print_usage(std::ostream& out) {
            "                      name the gate a failed NLGateMark was marking, and warn when the gates\n"
            "                      that a start marked do not match it\n"
            "  --csv               print only the per-gate table, as CSV in ascending id\n"
+           "  --html FILE         also write the report as one self-contained page with pictures\n"
            "  --fail-on failures  exit with 3 when the log holds a failed request, start or stop\n"
            "  --follow            watch the log while the module writes it: each failure as it comes,\n"
            "                      a summary line every --interval S seconds (default 10), a new\n"
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
     bool follow = false;
     unsigned interval = FollowOptions{}.interval_seconds;
     const char* config = nullptr;
+    const char* html = nullptr;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -65,6 +70,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--config") {
             if (i + 1 == argc) return usage_error("--config needs a file name");
             config = argv[++i];
+        } else if (arg == "--html") {
+            if (i + 1 == argc) return usage_error("--html needs a file name");
+            html = argv[++i];
         } else if (arg == "--fail-on") {
             if (i + 1 == argc || std::string(argv[i + 1]) != "failures")
                 return usage_error("--fail-on takes \"failures\"");
@@ -107,12 +115,16 @@ int main(int argc, char** argv) {
                       << (names.bad_records == 1 ? " line is" : " lines are") << " not a gate record\n";
     }
 
+    LogTimeline timeline;
+    const auto place = [&timeline](const LogEvent& event) { timeline.add(event); };
     LogReport report;
     if (follow) {
         FollowOptions options;
         options.file = file;
         if (config) options.names = &names.names;
         options.interval_seconds = interval;
+        options.on_event = place;
+        options.on_section = [&timeline] { timeline = LogTimeline(); };
         report = follow_log(options, std::cout);
         std::cout << '\n';
     } else {
@@ -123,6 +135,7 @@ int main(int argc, char** argv) {
         }
         AnalysisOptions options;
         if (config) options.names = &names.names;
+        if (html) options.on_event = place;
         report = analyse_log(in, options);
     }
     switch (report.status) {
@@ -141,5 +154,13 @@ int main(int argc, char** argv) {
         print_csv(std::cout, report);
     else
         print_text(std::cout, file, report, config != nullptr);
+    if (html) {
+        std::ofstream page(html, std::ios::binary);
+        write_html(page, file, report, timeline, config != nullptr);
+        if (!page.flush()) {
+            std::cerr << "lwlog: cannot write " << html << '\n';
+            return exit_unreadable;
+        }
+    }
     return fail_on_failures && holds_failures(report) ? exit_failures : exit_read;
 }

@@ -50,9 +50,10 @@ std::string csv_field(const std::string& text) {
 
 std::uint64_t trouble(const GateCounts& g) { return g.failed + g.wrong_id; }
 
-// Worst first: most failed requests, then most retries, then most fallbacks; then by id.
-std::vector<std::pair<std::uint32_t, const GateCounts*>> worst_first(const LogReport& report) {
-    std::vector<std::pair<std::uint32_t, const GateCounts*>> rows;
+}  // namespace
+
+GateRows worst_first(const LogReport& report) {
+    GateRows rows;
     for (const auto& [id, gate] : report.gates) rows.emplace_back(id, &gate);
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         const GateCounts& x = *a.second;
@@ -63,8 +64,6 @@ std::vector<std::pair<std::uint32_t, const GateCounts*>> worst_first(const LogRe
     });
     return rows;
 }
-
-}  // namespace
 
 std::string describe_session(const Session& s, bool detailed) {
     switch (s.outcome) {

@@ -5,6 +5,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace media {
 
@@ -19,6 +21,11 @@ void print_text(std::ostream& out, const std::string& file, const LogReport& rep
 // What became of one session: "running, 12 gates marked", "NLGateMark failed(7) after 3 gates",
 // "NLDrvClose failed(5), NLStop failed(904)", "ok", "nothing to do", "no outcome in the log".
 std::string describe_session(const Session& session, bool detailed);
+
+// The gates in the order of the report: most failed requests plus requests for ids that no gate
+// has, then most retries, then most fallbacks, then ascending id.
+using GateRows = std::vector<std::pair<std::uint32_t, const GateCounts*>>;
+GateRows worst_first(const LogReport& report);
 
 // The last line of the text report, without "verdict: ".
 std::string verdict(const LogReport& report);
