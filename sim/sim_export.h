@@ -3,13 +3,6 @@
 // calling convention this build was configured with (NL_CALLING_CONVENTION, see nl_functions.h).
 
 #include "fieldbus/nl_functions.h"
+#include "platform/export.h"
 
-namespace media {
-
-#ifdef _WIN32
-#define NLSIM_EXPORT extern "C" __declspec(dllexport)
-#else
-#define NLSIM_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
-}  // namespace media
+#define NLSIM_EXPORT MEDIA_C_EXPORT

@@ -1,10 +1,13 @@
 #pragma once
 // The module's six exports, as a host calls them. The first argument is never used.
 
+#include "platform/export.h"
+
+// The Windows build exports through media.def, under the decorated names that hosts look up.
 #if defined(_WIN32)
 #define MEDIA_EXPORT
 #else
-#define MEDIA_EXPORT __attribute__((visibility("default")))
+#define MEDIA_EXPORT MEDIA_DLL_EXPORT
 #endif
 
 MEDIA_EXPORT int OpenMedia(long& unused);

@@ -2,21 +2,17 @@
 // library whose memory initialisation fails (STUB_INIT_RESULT 1), and as one that initialises
 // and loads a configuration but has no driver, no background task and no way to unload.
 
-#include <cstdint>
+#include "platform/export.h"
 
-#ifdef _WIN32
-#define STUB_EXPORT extern "C" __declspec(dllexport)
-#else
-#define STUB_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+#include <cstdint>
 
 #ifndef STUB_INIT_RESULT
 #define STUB_INIT_RESULT 0
 #endif
 
-STUB_EXPORT std::uint8_t NLInitMemory() { return STUB_INIT_RESULT; }
-STUB_EXPORT std::uint16_t NLConfigLoad(const char*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+MEDIA_C_EXPORT std::uint8_t NLInitMemory() { return STUB_INIT_RESULT; }
+MEDIA_C_EXPORT std::uint16_t NLConfigLoad(const char*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     return 0;
 }
-STUB_EXPORT std::uint16_t NLGateMark(const char*, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
-STUB_EXPORT std::uint8_t NLIsConfigLoaded() { return 1; }
+MEDIA_C_EXPORT std::uint16_t NLGateMark(const char*, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
+MEDIA_C_EXPORT std::uint8_t NLIsConfigLoaded() { return 1; }

@@ -2,17 +2,17 @@
 // and whose NLBacktaskStop fails, leaving the thread running, while a file "task_stuck" lies in the
 // current directory. Unloading the library under the running thread crashes the host.
 
+#include "platform/export.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 
 #ifdef _WIN32
 #include <windows.h>
-#define STUB_EXPORT extern "C" __declspec(dllexport)
 #else
 #include <pthread.h>
 #include <unistd.h>
-#define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
 namespace {
@@ -71,22 +71,22 @@ bool stop_is_refused() {
 
 }  // namespace
 
-STUB_EXPORT std::uint8_t NLInitMemory() { return 0; }
-STUB_EXPORT std::uint16_t NLFreeMemory() { return 0; }
-STUB_EXPORT std::uint16_t NLCallbackInstFree(std::uint32_t) { return 0; }
-STUB_EXPORT std::uint16_t NLConfigLoad(const char*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+MEDIA_C_EXPORT std::uint8_t NLInitMemory() { return 0; }
+MEDIA_C_EXPORT std::uint16_t NLFreeMemory() { return 0; }
+MEDIA_C_EXPORT std::uint16_t NLCallbackInstFree(std::uint32_t) { return 0; }
+MEDIA_C_EXPORT std::uint16_t NLConfigLoad(const char*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
     return 0;
 }
-STUB_EXPORT std::uint16_t NLConfigUnload() { return 0; }
-STUB_EXPORT std::uint8_t NLIsConfigLoaded() { return 1; }
-STUB_EXPORT std::uint16_t NLGateMark(const char*, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
-STUB_EXPORT std::uint16_t NLDoConvert(std::uint32_t) { return 0; }
-STUB_EXPORT std::uint16_t NLDrvOpen(std::uint32_t) { return 0; }
-STUB_EXPORT std::uint16_t NLDrvClose() { return 0; }
-STUB_EXPORT std::uint8_t NLIsDrvOpened() { return 1; }
+MEDIA_C_EXPORT std::uint16_t NLConfigUnload() { return 0; }
+MEDIA_C_EXPORT std::uint8_t NLIsConfigLoaded() { return 1; }
+MEDIA_C_EXPORT std::uint16_t NLGateMark(const char*, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
+MEDIA_C_EXPORT std::uint16_t NLDoConvert(std::uint32_t) { return 0; }
+MEDIA_C_EXPORT std::uint16_t NLDrvOpen(std::uint32_t) { return 0; }
+MEDIA_C_EXPORT std::uint16_t NLDrvClose() { return 0; }
+MEDIA_C_EXPORT std::uint8_t NLIsDrvOpened() { return 1; }
 
 // A task still running from an earlier start is taken on as it is.
-STUB_EXPORT std::uint16_t NLBacktaskLaunch(std::uint32_t, std::uint32_t, std::uint32_t) {
+MEDIA_C_EXPORT std::uint16_t NLBacktaskLaunch(std::uint32_t, std::uint32_t, std::uint32_t) {
     if (task_running.load())
         return 0;
     stop_wanted = false;
@@ -96,7 +96,7 @@ STUB_EXPORT std::uint16_t NLBacktaskLaunch(std::uint32_t, std::uint32_t, std::ui
     return 0;
 }
 
-STUB_EXPORT std::uint16_t NLBacktaskStop() {
+MEDIA_C_EXPORT std::uint16_t NLBacktaskStop() {
     if (stop_is_refused())
         return stop_refused;
     stop_wanted = true;
@@ -105,4 +105,4 @@ STUB_EXPORT std::uint16_t NLBacktaskStop() {
     return 0;
 }
 
-STUB_EXPORT std::uint8_t NLIsBacktaskLaunched() { return task_running.load() ? 1 : 0; }
+MEDIA_C_EXPORT std::uint8_t NLIsBacktaskLaunched() { return task_running.load() ? 1 : 0; }

@@ -3,22 +3,16 @@
 // the real loader can load, bind and release it while the test scripts every answer.
 
 #include "fieldbus/nl_api.h"
+#include "platform/export.h"
 
 #include <cstdint>
 
 namespace media {
 
-#if defined(_WIN32)
-#define FAKE_NL_VISIBLE __declspec(dllexport)
-#else
-#define FAKE_NL_VISIBLE __attribute__((visibility("default")))
-#endif
-#define FAKE_NL_EXPORT extern "C" FAKE_NL_VISIBLE
-
 using U = std::uintptr_t;
 
 extern "C" {
-FAKE_NL_VISIBLE const void* fake_nl_targets[nl_function_count] = {};
+MEDIA_DLL_EXPORT const void* fake_nl_targets[nl_function_count] = {};
 }
 
 namespace {
@@ -32,15 +26,15 @@ U forward(NlFunction f, Args... args) {
 }  // namespace
 
 #define FORWARD0(name) \
-    FAKE_NL_EXPORT U name() { return forward(NlFunction::name); }
+    MEDIA_C_EXPORT U name() { return forward(NlFunction::name); }
 #define FORWARD1(name) \
-    FAKE_NL_EXPORT U name(U a) { return forward(NlFunction::name, a); }
+    MEDIA_C_EXPORT U name(U a) { return forward(NlFunction::name, a); }
 #define FORWARD3(name) \
-    FAKE_NL_EXPORT U name(U a, U b, U c) { return forward(NlFunction::name, a, b, c); }
+    MEDIA_C_EXPORT U name(U a, U b, U c) { return forward(NlFunction::name, a, b, c); }
 #define FORWARD4(name) \
-    FAKE_NL_EXPORT U name(U a, U b, U c, U d) { return forward(NlFunction::name, a, b, c, d); }
+    MEDIA_C_EXPORT U name(U a, U b, U c, U d) { return forward(NlFunction::name, a, b, c, d); }
 #define FORWARD5(name) \
-    FAKE_NL_EXPORT U name(U a, U b, U c, U d, U e) { return forward(NlFunction::name, a, b, c, d, e); }
+    MEDIA_C_EXPORT U name(U a, U b, U c, U d, U e) { return forward(NlFunction::name, a, b, c, d, e); }
 
 FORWARD0(NLInitMemory)
 FORWARD5(NLConfigLoad)
