@@ -10,8 +10,6 @@ namespace {
 constexpr int column_id = 1;
 constexpr int column_name = 2;
 
-// What the formatted-input conversions count as white space in the "C" locale.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 enum class Scan { ok, line_ends, bad, out_of_range };
@@ -27,7 +25,7 @@ RecordFault fault_of(Scan scan) {
 // Skips white space. Leaves `cursor` at the number, or at the end of the line.
 bool at_number(const char*& cursor, const char* end) {
     const char* p = cursor;
-    while (p != end && is_space(*p)) ++p;
+    while (p != end && is_record_space(*p)) ++p;
     cursor = p;
     return p != end;
 }
@@ -145,14 +143,12 @@ Scan scan_real(const char*& cursor, const char* end, float& out) {
     return Scan::ok;
 }
 
-bool is_real_column(int column) { return column == 9 || column == 10; }
-bool is_signed_column(int column) { return column == 3 || column >= 11; }
 
 // What is wrong where a comma should follow a number, at `p`.
 RecordFault comma_fault(const char* p, const char* end) {
     if (p == end) return RecordFault::too_few_columns;
     const char* q = p;
-    while (q != end && is_space(*q)) ++q;
+    while (q != end && is_record_space(*q)) ++q;
     return q != p && q != end && *q == ',' ? RecordFault::blank_before_comma : RecordFault::missing_comma;
 }
 
@@ -205,8 +201,10 @@ bool parse_gate_record(std::string_view line, GateRecord& record) {
             ++p;
             continue;
         }
-        const Scan scan = is_real_column(column) ? scan_real(p, end, reals[column - 9])
-                                                 : scan_integer(p, end, is_signed_column(column), integers[column - 1]);
+        const ColumnForm form = gate_column_form(column);
+        const Scan scan = form == ColumnForm::real
+                              ? scan_real(p, end, reals[column - 9])
+                              : scan_integer(p, end, form == ColumnForm::signed_integer, integers[column - 1]);
         if (scan != Scan::ok) return fail(fault_of(scan), column);
         // The rest of the line after the last column is not read.
         if (column == gate_record_columns) {
@@ -245,12 +243,7 @@ GateRecord parse_gate_record(std::string_view line) {
 }
 
 const char* gate_column_name(int column) {
-    static const char* const names[gate_record_columns] = {
-        "gate id",          "gate name",         "data type",           "offset",
-        "length",           "bit offset",        "bit count",           "auxiliary number",
-        "auxiliary real 1", "auxiliary real 2",  "auxiliary integer 1", "auxiliary integer 2",
-        "auxiliary integer 3"};
-    return column >= 1 && column <= gate_record_columns ? names[column - 1] : "column";
+    return column >= 1 && column <= gate_record_columns ? gate_columns[column - 1].name : "column";
 }
 
 }  // namespace media

@@ -47,7 +47,37 @@ GateRecord parse_gate_record(std::string_view line);
 // The same, reusing the storage of `record` (the loader's hot path). Returns record.ok.
 bool parse_gate_record(std::string_view line, GateRecord& record);
 
-// What a column means, for messages: "gate id", "gate name", "data type", "offset", ...
+// The columns: what each means, for messages, and how it is written.
+enum class ColumnForm { name, unsigned_integer, signed_integer, real };
+
+struct GateColumn {
+    const char* name;
+    ColumnForm form;
+};
+
+inline constexpr GateColumn gate_columns[gate_record_columns] = {
+    {"gate id", ColumnForm::unsigned_integer},
+    {"gate name", ColumnForm::name},
+    {"data type", ColumnForm::signed_integer},
+    {"offset", ColumnForm::unsigned_integer},
+    {"length", ColumnForm::unsigned_integer},
+    {"bit offset", ColumnForm::unsigned_integer},
+    {"bit count", ColumnForm::unsigned_integer},
+    {"auxiliary number", ColumnForm::unsigned_integer},
+    {"auxiliary real 1", ColumnForm::real},
+    {"auxiliary real 2", ColumnForm::real},
+    {"auxiliary integer 1", ColumnForm::signed_integer},
+    {"auxiliary integer 2", ColumnForm::signed_integer},
+    {"auxiliary integer 3", ColumnForm::signed_integer},
+};
+
+// Column 1 to 13.
+constexpr ColumnForm gate_column_form(int column) { return gate_columns[column - 1].form; }
+
+// What a column means, for messages: "gate id", "gate name", ...; "column" for any other number.
 const char* gate_column_name(int column);
+
+// What the formatted-input conversions count as white space in the "C" locale.
+constexpr bool is_record_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace media

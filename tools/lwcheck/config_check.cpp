@@ -12,30 +12,18 @@ namespace media {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-enum class NumberForm { unsigned_integer, signed_integer, real };
-
-NumberForm column_form(int column) {
-    switch (column) {
-    case 3: case 11: case 12: case 13: return NumberForm::signed_integer;
-    case 9: case 10: return NumberForm::real;
-    default: return NumberForm::unsigned_integer;
-    }
-}
-
 const char* expected_form(int column) {
-    switch (column_form(column)) {
-    case NumberForm::signed_integer: return "a signed decimal integer";
-    case NumberForm::real: return "a decimal real number such as 0, 0.5 or -1e2";
+    switch (gate_column_form(column)) {
+    case ColumnForm::signed_integer: return "a signed decimal integer";
+    case ColumnForm::real: return "a decimal real number such as 0, 0.5 or -1e2";
     default: return "an unsigned decimal integer";
     }
 }
 
 const char* expected_range(int column) {
-    switch (column_form(column)) {
-    case NumberForm::signed_integer: return "a value from -2147483648 to 2147483647";
-    case NumberForm::real: return "a magnitude that a 32-bit float holds (about 3.4e38 at most)";
+    switch (gate_column_form(column)) {
+    case ColumnForm::signed_integer: return "a value from -2147483648 to 2147483647";
+    case ColumnForm::real: return "a magnitude that a 32-bit float holds (about 3.4e38 at most)";
     default: return "a magnitude of at most 4294967295";
     }
 }
@@ -107,7 +95,7 @@ std::string fault_message(const std::string& line, const GateRecord& record) {
 std::size_t column_start(const std::string& line, int column) {
     std::size_t position = 0;
     for (int c = 1; c < column; ++c) position = line.find(',', position) + 1;
-    while (position < line.size() && is_space(line[position])) ++position;
+    while (position < line.size() && is_record_space(line[position])) ++position;
     return position;
 }
 
@@ -168,7 +156,7 @@ public:
 private:
     void check_record(std::size_t number, const std::string& line) {
         ++record_lines_;
-        if (std::all_of(line.begin(), line.end(), is_space)) {
+        if (std::all_of(line.begin(), line.end(), is_record_space)) {
             add(number, 1, Severity::error, "blank line; expected a gate record");
             load_stopped_ = true;
             return;
