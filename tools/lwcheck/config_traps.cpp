@@ -1,5 +1,7 @@
 #include "tools/lwcheck/config_traps.h"
 
+#include "config/gate_record.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -9,8 +11,6 @@ namespace {
 
 constexpr char ctrl_z = '\x1a';
 constexpr const char* utf8_bom = "\xEF\xBB\xBF";
-
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -33,7 +33,7 @@ std::size_t name_start(const std::string& line) { return line.find(',') + 1; }
 std::size_t column_start(const std::string& line, int column) {
     std::size_t position = 0;
     for (int c = 1; c < column; ++c) position = line.find(',', position) + 1;
-    while (position < line.size() && is_space(line[position])) ++position;
+    while (position < line.size() && is_record_space(line[position])) ++position;
     return position;
 }
 
@@ -148,7 +148,7 @@ void check_record_traps(const std::string& line, const GateRecord& record, const
         }
     }
     std::size_t rest = record.end;
-    while (rest < line.size() && is_space(line[rest])) ++rest;
+    while (rest < line.size() && is_record_space(line[rest])) ++rest;
     // A CR that ends no line has its own finding.
     if (rest == line.size() || line.find('\r', record.end) < rest) return;
     const std::string after = std::string(gate_column_name(gate_record_columns)) + " (column " +

@@ -282,7 +282,7 @@ void LogAnalysis::Analyser::request_line(const LogLine& line, std::uint64_t numb
         if (command_ == Command::write) ++gate->writes;
         break;
     case LineKind::write_failed:
-        gate->last_failure = "NLGateWrite(" + std::to_string(line.code) + ")";
+        gate->last_failure = std::string(library_call_name(line.call)) + "(" + std::to_string(line.code) + ")";
         if (line.code == nl_write_busy) {  // NLGateWrite: try again; the module retries it
             write_waiting_ = true;
             waiting_id_ = line.id;
