@@ -40,7 +40,7 @@ std::string read_variable(std::istringstream& words, Network& network) {
     words >> name >> size_text >> hex >> extra;
     unsigned long size = 0;
     if (name.empty() || !parse_number(size_text, gate_value_size, size) || size == 0)
-        return "nv needs a name and a size from 1 to 225";
+        return "nv needs a name and a size from 1 to " + std::to_string(gate_value_size);
     if (!extra.empty()) return "nv takes a name, a size and one hex value";
     if (hex.size() % 2 != 0 || hex.size() / 2 > size) return "the value of " + name + " is not whole bytes within its size";
     NetworkVariable variable;

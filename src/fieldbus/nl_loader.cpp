@@ -7,8 +7,6 @@ namespace media {
 
 namespace {
 
-constexpr const char* library_file_name = "NL210_32.DLL";
-
 void unload(NlApi& api) {
     platform::free_library(api.library);
     forget_library(api);
@@ -17,7 +15,7 @@ void unload(NlApi& api) {
 }  // namespace
 
 bool LoadNlLibrary(NlApi& api, int use_init_memory) {
-    platform::LibraryHandle library = platform::load_library(library_file_name);
+    platform::LibraryHandle library = platform::load_library(nl_library_file_name);
     if (!library) return false;
     api.library = library;
     for (std::size_t i = 0; i < nl_function_count; ++i) api.entries[i] = platform::find_symbol(library, nl_function_names[i]);

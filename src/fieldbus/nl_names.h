@@ -155,6 +155,9 @@ static_assert(nl_function_count == 124, "the library's name table has 124 names"
 
 extern const char* const nl_function_names[nl_function_count];
 
+// The library's file, as the loader loads it and the log names it.
+inline constexpr char nl_library_file_name[] = "NL210_32.DLL";
+
 // Each name as a text of its own, for the log's texts that name a function.
 namespace nl_name {
 #define NL_TEXT_BOUND(name) inline constexpr char name[] = #name;

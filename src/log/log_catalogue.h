@@ -7,6 +7,7 @@
 // caller's: some lines take it from the line before, "loaded N indices" from the count.
 
 #include "fieldbus/nl_names.h"
+#include "host/host_protocol.h"
 #include "log/logger.h"
 
 #include <array>
@@ -122,15 +123,33 @@ struct LogMessage {
     }
 };
 
-// Texts joined at compile time, so that a library function's name comes from the name list.
+// A text made at compile time, as a character array of its own.
+template <std::size_t size>
+struct LogComposed {
+    char text[size] = {};
+};
+
+// Texts joined, so that a library function's name comes from the name list.
 template <std::size_t... sizes>
-constexpr std::array<char, (sizes + ...) - sizeof...(sizes) + 1> log_join(const char (&... parts)[sizes]) {
-    std::array<char, (sizes + ...) - sizeof...(sizes) + 1> joined{};
+constexpr LogComposed<(sizes + ...) - sizeof...(sizes) + 1> log_join(const char (&... parts)[sizes]) {
+    LogComposed<(sizes + ...) - sizeof...(sizes) + 1> joined;
     std::size_t at = 0;
     for (const char* part : {static_cast<const char*>(parts)...})
         for (; *part; ++part)
-            joined[at++] = *part;
+            joined.text[at++] = *part;
     return joined;
+}
+
+constexpr std::size_t log_decimal_digits(std::size_t value) { return value < 10 ? 1 : 1 + log_decimal_digits(value / 10); }
+
+// A number in decimal, so that a text quoting a size takes it from where the size is defined.
+template <std::size_t value>
+constexpr LogComposed<log_decimal_digits(value) + 1> log_decimal() {
+    LogComposed<log_decimal_digits(value) + 1> decimal;
+    std::size_t rest = value;
+    for (std::size_t i = log_decimal_digits(value); i-- > 0; rest /= 10)
+        decimal.text[i] = static_cast<char>('0' + rest % 10);
+    return decimal;
 }
 
 // The scopes: the entry points' names and the configuration loader's.
@@ -170,7 +189,10 @@ inline constexpr auto config_unload_failed = log_join(nl_name::NLConfigUnload, f
 inline constexpr auto stop_ok = log_join(nl_stop_name, ok);
 inline constexpr auto stop_failed = log_join(nl_stop_name, failed);
 inline constexpr auto library_kept =
-    log_join(nl_stop_name, ": not called, the background task may still run: NL210_32.DLL stays loaded");
+    log_join(nl_stop_name, ": not called, the background task may still run: ", nl_library_file_name, " stays loaded");
+inline constexpr auto library_not_loaded = log_join(nl_library_file_name, " not loaded: request for id ");
+inline constexpr auto value_size = log_decimal<gate_value_size>();
+inline constexpr auto write_refused_end = log_join(": item outside the ", value_size.text, "-byte value");
 inline constexpr auto gate_read_ok = log_join(nl_name::NLGateRead, ": ok reading id ");
 inline constexpr auto gate_read_fallback = log_join(nl_name::NLGateRead, ": failed reading id ");
 inline constexpr auto gate_read_fallback_end = log_join(" , trying ", nl_name::NLGateReadOnNet, "...");
@@ -196,38 +218,38 @@ inline constexpr LogMessage log_messages[] = {
     {LogText::close_media, log_scope_close_media, {}},
 
     {LogText::current_module, log_scope_start_media, {"current module: ", log_rest}},
-    {LogText::start_simple_starting, log_scope_start_media, {log_parts::start_simple_starting.data()}},
-    {LogText::start_simple_ok, log_scope_start_media, {log_parts::start_simple_ok.data()}},
+    {LogText::start_simple_starting, log_scope_start_media, {log_parts::start_simple_starting.text}},
+    {LogText::start_simple_ok, log_scope_start_media, {log_parts::start_simple_ok.text}},
     {LogText::start_simple_failed, log_scope_start_media,
-     {log_parts::start_simple_failed.data(), log_code, log_parts::status_end}},
+     {log_parts::start_simple_failed.text, log_code, log_parts::status_end}},
     {LogText::config_missing, log_scope_start_media, {"cannot open file ", log_rest}},
     {LogText::config_refused, log_scope_start_media, {"error in config file ", log_rest}},
-    {LogText::config_load_ok, log_scope_start_media, {log_parts::config_load_ok.data(), log_rest}},
+    {LogText::config_load_ok, log_scope_start_media, {log_parts::config_load_ok.text, log_rest}},
     {LogText::config_load_failed, log_scope_start_media,
-     {log_parts::config_load_failed.data(), log_code, log_parts::status_end, " on file ", log_rest}},
-    {LogText::gate_mark_ok, log_scope_start_media, {log_parts::gate_mark_ok.data(), log_rest}},
+     {log_parts::config_load_failed.text, log_code, log_parts::status_end, " on file ", log_rest}},
+    {LogText::gate_mark_ok, log_scope_start_media, {log_parts::gate_mark_ok.text, log_rest}},
     {LogText::gate_mark_failed, log_scope_start_media,
-     {log_parts::gate_mark_failed.data(), log_code, log_parts::status_end}},
-    {LogText::drv_open_ok, log_scope_start_media, {log_parts::drv_open_ok.data()}},
+     {log_parts::gate_mark_failed.text, log_code, log_parts::status_end}},
+    {LogText::drv_open_ok, log_scope_start_media, {log_parts::drv_open_ok.text}},
     {LogText::drv_open_failed, log_scope_start_media,
-     {log_parts::drv_open_failed.data(), log_code, log_parts::status_end}},
-    {LogText::backtask_launch_ok, log_scope_start_media, {log_parts::backtask_launch_ok.data()}},
+     {log_parts::drv_open_failed.text, log_code, log_parts::status_end}},
+    {LogText::backtask_launch_ok, log_scope_start_media, {log_parts::backtask_launch_ok.text}},
     {LogText::backtask_launch_failed, log_scope_start_media,
-     {log_parts::backtask_launch_failed.data(), log_code, log_parts::status_end}},
+     {log_parts::backtask_launch_failed.text, log_code, log_parts::status_end}},
     {LogText::records_loaded, log_scope_load_config, {"loaded ", log_number, " indices"}},
 
-    {LogText::backtask_stop_ok, log_scope_stop_media, {log_parts::backtask_stop_ok.data()}},
+    {LogText::backtask_stop_ok, log_scope_stop_media, {log_parts::backtask_stop_ok.text}},
     {LogText::backtask_stop_failed, log_scope_stop_media,
-     {log_parts::backtask_stop_failed.data(), log_code, log_parts::status_end}},
-    {LogText::drv_close_ok, log_scope_stop_media, {log_parts::drv_close_ok.data()}},
+     {log_parts::backtask_stop_failed.text, log_code, log_parts::status_end}},
+    {LogText::drv_close_ok, log_scope_stop_media, {log_parts::drv_close_ok.text}},
     {LogText::drv_close_failed, log_scope_stop_media,
-     {log_parts::drv_close_failed.data(), log_code, log_parts::status_end}},
-    {LogText::config_unload_ok, log_scope_stop_media, {log_parts::config_unload_ok.data()}},
+     {log_parts::drv_close_failed.text, log_code, log_parts::status_end}},
+    {LogText::config_unload_ok, log_scope_stop_media, {log_parts::config_unload_ok.text}},
     {LogText::config_unload_failed, log_scope_stop_media,
-     {log_parts::config_unload_failed.data(), log_code, log_parts::status_end}},
-    {LogText::stop_ok, log_scope_stop_media, {log_parts::stop_ok.data()}},
-    {LogText::stop_failed, log_scope_stop_media, {log_parts::stop_failed.data(), log_code, log_parts::status_end}},
-    {LogText::library_kept, log_scope_stop_media, {log_parts::library_kept.data()}},
+     {log_parts::config_unload_failed.text, log_code, log_parts::status_end}},
+    {LogText::stop_ok, log_scope_stop_media, {log_parts::stop_ok.text}},
+    {LogText::stop_failed, log_scope_stop_media, {log_parts::stop_failed.text, log_code, log_parts::status_end}},
+    {LogText::library_kept, log_scope_stop_media, {log_parts::library_kept.text}},
     {LogText::nothing_to_do, log_scope_stop_media, {"Nothing to do"}},
 
     {LogText::request, log_scope_write_media, {"request:"}},
@@ -238,26 +260,26 @@ inline constexpr LogMessage log_messages[] = {
 
     {LogText::read_command, log_scope_read_media, {"read command"}},
     {LogText::write_command, log_scope_read_media, {"write command"}},
-    {LogText::gate_read_ok, log_scope_read_media, {log_parts::gate_read_ok.data(), log_id}},
+    {LogText::gate_read_ok, log_scope_read_media, {log_parts::gate_read_ok.text, log_id}},
     {LogText::gate_read_fallback, log_scope_read_media,
-     {log_parts::gate_read_fallback.data(), log_id, log_parts::gate_read_fallback_end.data()}},
+     {log_parts::gate_read_fallback.text, log_id, log_parts::gate_read_fallback_end.text}},
     {LogText::gate_read_failed, log_scope_read_media,
-     {log_parts::gate_read_failed.data(), log_code, log_parts::status_end, log_parts::reading_id, log_id}},
-    {LogText::gate_read_on_net_ok, log_scope_read_media, {log_parts::gate_read_on_net_ok.data(), log_id}},
+     {log_parts::gate_read_failed.text, log_code, log_parts::status_end, log_parts::reading_id, log_id}},
+    {LogText::gate_read_on_net_ok, log_scope_read_media, {log_parts::gate_read_on_net_ok.text, log_id}},
     {LogText::gate_read_on_net_failed, log_scope_read_media,
-     {log_parts::gate_read_on_net_failed.data(), log_code, log_parts::status_end, log_parts::reading_id, log_id}},
+     {log_parts::gate_read_on_net_failed.text, log_code, log_parts::status_end, log_parts::reading_id, log_id}},
     {LogText::answer_heading, log_scope_read_media, {"answer:"}},
     {LogText::read_buffer_heading, log_scope_read_media, {"read buffer:"}},
     {LogText::write_buffer_heading, log_scope_read_media, {"buffer to write:"}},
-    {LogText::gate_write_ok, log_scope_read_media, {log_parts::gate_write_ok.data(), log_id}},
+    {LogText::gate_write_ok, log_scope_read_media, {log_parts::gate_write_ok.text, log_id}},
     {LogText::gate_write_failed, log_scope_read_media,
-     {log_parts::gate_write_failed.data(), log_code, log_parts::status_end, log_parts::writing_id, log_id}},
+     {log_parts::gate_write_failed.text, log_code, log_parts::status_end, log_parts::writing_id, log_id}},
     {LogText::retries_left, log_scope_read_media, {log_number, " retries left"}},
     {LogText::wrong_id, log_scope_read_media, {"wrong id ", log_id, " in request"}},
     {LogText::library_not_loaded, log_scope_read_media,
-     {"NL210_32.DLL not loaded: request for id ", log_id, " not carried out"}},
+     {log_parts::library_not_loaded.text, log_id, " not carried out"}},
     {LogText::write_refused, log_scope_read_media,
-     {"write refused for id ", log_id, ": item outside the 225-byte value"}},
+     {"write refused for id ", log_id, log_parts::write_refused_end.text}},
     {LogText::answer_refused_size, log_scope_read_media,
      {log_parts::answer_refused, log_parts::buffer_of, log_number, log_parts::bytes_and, log_number,
       log_parts::needed}},
