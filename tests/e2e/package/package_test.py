@@ -177,8 +177,9 @@ class Readme(unittest.TestCase):
         for path in FILES + ["simulator/" + network_file()]:
             with self.subTest(path):
                 self.assertIn(path.replace("/", "\\"), self.text)
-        for usage in ("tools\\lwcheck.exe [--table] [FILE]", "mediahost.exe --script demo.script",
-                      "tools\\lwlog.exe [--config lwconfig.lwc] [--csv] [FILE]", "level=", "max_size=", "enabled="):
+        for usage in ("tools\\lwcheck.exe [--table] [--names FILE] [--logger FILE] [FILE]",
+                      "mediahost.exe --script demo.script", "tools\\lwlog.exe [--config lwconfig.lwc] [--csv] [--html FILE]",
+                      "[--fail-on failures] [--follow [--interval S]] [FILE]", "level=", "max_size=", "enabled="):
             with self.subTest(usage):
                 self.assertIn(usage, self.text)
 
