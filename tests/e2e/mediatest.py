@@ -102,3 +102,16 @@ def parse_arguments(parser):
     """The test's options, its build, and the arguments left for unittest.main."""
     args, rest = parser.parse_known_args()
     return args, Build(args.build_dir, args.runner), [sys.argv[0]] + rest
+
+
+def run_table(cases, run_case, separator="; "):
+    """Runs each case (its title first) through run_case, which returns its problems; reports the
+    failing ones and a count, and gives the exit status of the test."""
+    failed = 0
+    for case in cases:
+        problems = run_case(case)
+        if problems:
+            failed += 1
+            sys.stderr.write("FAIL %s: %s\n" % (case[0], separator.join(problems)))
+    print("%d passed, %d failed" % (len(cases) - failed, failed))
+    return 1 if failed else 0

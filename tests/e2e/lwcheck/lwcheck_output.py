@@ -106,14 +106,7 @@ def main():
     opts = parser.parse_args()
     build = mediatest.Build(opts.build_dir, opts.runner)
     cases = CASES + [("version", None, ["--version"], 0, "lwcheck %s\n" % opts.version, "")]
-    failed = 0
-    for case in cases:
-        problems = run_case(build, opts.lwcheck, case)
-        if problems:
-            failed += 1
-            sys.stderr.write("FAIL %s: %s\n" % (case[0], "; ".join(problems)))
-    print("%d passed, %d failed" % (len(cases) - failed, failed))
-    return 1 if failed else 0
+    return mediatest.run_table(cases, lambda case: run_case(build, opts.lwcheck, case))
 
 
 if __name__ == "__main__":

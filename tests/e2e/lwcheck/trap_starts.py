@@ -83,14 +83,7 @@ def main():
     parser.add_argument("--lwcheck", required=True)
     args = parser.parse_args()
     build = mediatest.Build(args.build_dir, args.runner)
-    failed = 0
-    for case in CASES:
-        problems = run_case(build, args.lwcheck, case)
-        if problems:
-            failed += 1
-            sys.stderr.write("FAIL %s: %s\n" % (case[0], "\n".join(problems)))
-    print("%d passed, %d failed" % (len(CASES) - failed, failed))
-    return 1 if failed else 0
+    return mediatest.run_table(CASES, lambda case: run_case(build, args.lwcheck, case), separator="\n")
 
 
 if __name__ == "__main__":

@@ -68,14 +68,7 @@ def main():
     parser.add_argument("--lwlog", required=True)
     args = parser.parse_args()
     build = mediatest.Build(args.build_dir, args.runner)
-    failed = 0
-    for case in CASES:
-        problems = run_case(build, args.lwlog, case)
-        if problems:
-            failed += 1
-            sys.stderr.write("FAIL %s: %s\n" % (case[0], "; ".join(problems)))
-    print("%d passed, %d failed" % (len(CASES) - failed, failed))
-    return 1 if failed else 0
+    return mediatest.run_table(CASES, lambda case: run_case(build, args.lwlog, case))
 
 
 if __name__ == "__main__":
