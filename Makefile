@@ -40,9 +40,11 @@ dist: deps
 
 # Every benchmark (bench/*/*_bench) on a native release build, then the table of figures against
 # their floors. BENCH_FLAGS tunes the runs; the raw results stay in build/native-release/bench-results.
+# It installs nothing: scripts/install-deps --check only names what is missing.
 BENCH_RESULTS := $(CURDIR)/build/native-release/bench-results
 BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
-bench: deps
+bench:
+	@scripts/install-deps --check
 	@cmake --preset native-release >/dev/null
 	@cmake --build --preset native-release -j $(JOBS)
 	@rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)

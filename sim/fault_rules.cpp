@@ -7,7 +7,7 @@ void FaultRules::add(const std::string& function, const std::string& variable, F
 }
 
 bool FaultRules::has(const std::string& function, const std::string& variable) const {
-    return rules_.count({function, variable}) != 0;
+    return rules_.count(Key(function, variable)) != 0;
 }
 
 bool FaultRules::take(FaultRule& rule, NlResult& status) {
@@ -17,13 +17,14 @@ bool FaultRules::take(FaultRule& rule, NlResult& status) {
     return true;
 }
 
-NlResult FaultRules::next(const std::string& function, const std::string& variable) {
+NlResult FaultRules::next(std::string_view function, std::string_view variable) {
     NlResult status = 0;
+    if (rules_.empty()) return status;
     if (!variable.empty()) {
-        auto specific = rules_.find({function, variable});
+        auto specific = rules_.find(Key(function, variable));
         if (specific != rules_.end() && take(specific->second, status)) return status;
     }
-    auto general = rules_.find({function, std::string()});
+    auto general = rules_.find(Key(function, std::string_view()));
     if (general != rules_.end() && take(general->second, status)) return status;
     return 0;
 }

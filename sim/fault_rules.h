@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,12 +25,21 @@ public:
     void add(const std::string& function, const std::string& variable, FaultRule rule);
     // The status this call is to answer, or 0 for normal behaviour. A rule for the variable
     // that still has statuses goes before the function's general rule.
-    NlResult next(const std::string& function, const std::string& variable = std::string());
+    NlResult next(std::string_view function, std::string_view variable = {});
     bool has(const std::string& function, const std::string& variable) const;
 
 private:
+    using Key = std::pair<std::string_view, std::string_view>;
+    // Looks a call's names up as they come, without copying them into strings.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return Key(a.first, a.second) < Key(b.first, b.second);
+        }
+    };
     static bool take(FaultRule& rule, NlResult& status);
-    std::map<std::pair<std::string, std::string>, FaultRule> rules_;
+    std::map<std::pair<std::string, std::string>, FaultRule, KeyLess> rules_;
 };
 
 }  // namespace media

@@ -5,9 +5,27 @@
 
 namespace media {
 
-JournalLine::JournalLine(const char* function) : line_(function) {}
+namespace {
+
+const std::string& journal_path() {
+    static const std::string path = [] {
+        const char* named = std::getenv("NLSIM_JOURNAL");
+        return std::string(named ? named : "");
+    }();
+    return path;
+}
+
+// Read while the library is being loaded, not on its first call.
+const bool journal_read_at_load = !journal_path().empty();
+
+}  // namespace
+
+JournalLine::JournalLine(const char* function) : on_(journal_read_at_load) {
+    if (on_) line_ = function;
+}
 
 JournalLine& JournalLine::text(const char* s) {
+    if (!on_) return *this;
     if (!s) {
         line_ += " null";
         return *this;
@@ -19,12 +37,14 @@ JournalLine& JournalLine::text(const char* s) {
 }
 
 JournalLine& JournalLine::number(std::uint32_t n) {
+    if (!on_) return *this;
     line_ += ' ';
     line_ += std::to_string(n);
     return *this;
 }
 
 JournalLine& JournalLine::bytes(const unsigned char* b, std::size_t count) {
+    if (!on_) return *this;
     if (!b) {
         line_ += " null";
         return *this;
@@ -39,16 +59,15 @@ JournalLine& JournalLine::bytes(const unsigned char* b, std::size_t count) {
 }
 
 JournalLine& JournalLine::output(const unsigned char* b) {
-    line_ += b ? " out" : " null";
+    if (on_) line_ += b ? " out" : " null";
     return *this;
 }
 
 unsigned JournalLine::finish(unsigned result) {
-    const char* path = std::getenv("NLSIM_JOURNAL");
-    if (!path || !*path) return result;
+    if (!on_) return result;
     line_ += " -> " + std::to_string(result) + "\n";
     // Opened per line: the journal survives the library being unloaded and loaded again.
-    std::FILE* file = std::fopen(path, "ab");
+    std::FILE* file = std::fopen(journal_path().c_str(), "ab");
     if (!file) return result;
     std::size_t written = 0;
     for (const Borrowed& piece : borrowed_) {

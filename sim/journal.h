@@ -2,6 +2,8 @@
 // The call journal: one line per call, appended to the file named by NLSIM_JOURNAL and flushed at
 // once, so that a test reads the calls in order with their arguments and results:
 //   NLGateWrite "nvoTemp" 0 0a0b0c0d -> 0
+// NLSIM_JOURNAL is read once, when the library is loaded. Without a journal no line is built: a
+// call then costs what the library's own work costs, as the benchmarks' floors need.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,8 @@ public:
     JournalLine& output(const unsigned char* b);  // a buffer the call fills: "out", or null
     // Ends the line with " -> result", writes it when journalling is on, and returns the result.
     unsigned finish(unsigned result);
+    // Whether this line is kept: a caller skips work that only the journal needs.
+    bool on() const { return on_; }
 
 private:
     // What the line holds after each own piece: a caller's text, written in place.
@@ -28,6 +32,7 @@ private:
         std::size_t after;  // the length of line_ at the point where the text goes
         const char* text;
     };
+    bool on_;
     std::string line_;
     std::vector<Borrowed> borrowed_;
 };

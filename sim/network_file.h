@@ -7,6 +7,7 @@
 
 #include "sim/fault_rules.h"
 
+#include <functional>
 #include <istream>
 #include <map>
 #include <string>
@@ -20,7 +21,7 @@ struct NetworkVariable {
 };
 
 struct Network {
-    std::map<std::string, NetworkVariable> variables;
+    std::map<std::string, NetworkVariable, std::less<>> variables;  // found by a call's name as it comes
     FaultRules faults;
 };
 

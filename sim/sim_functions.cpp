@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace media {
@@ -46,14 +47,14 @@ NlAnswer init_memory() {
     return answer;
 }
 
-std::string name_of(const char* gate_name) { return gate_name ? gate_name : ""; }
+std::string_view name_of(const char* gate_name) { return gate_name ? gate_name : ""; }
 
 // The variable that a gate call addresses once the call is allowed, or the status that refuses it.
 NlResult find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver, NetworkVariable*& variable) {
     Fieldbus& b = bus();
     if (!gate_name || !buffer) return sim_null_argument;
     if (!b.config_loaded || (needs_driver && !b.driver_open)) return sim_wrong_state;
-    auto found = b.network.variables.find(gate_name);
+    auto found = b.network.variables.find(std::string_view(gate_name));
     if (found == b.network.variables.end()) return sim_unknown_variable;
     if (!found->second.marked) return sim_not_marked;
     variable = &found->second;
@@ -135,7 +136,7 @@ NlResult NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a
     if (NlResult fault = bus_state.network.faults.next("NLGateMark", name_of(gate_name))) return line.finish(fault);
     if (!gate_name) return line.finish(sim_null_argument);
     if (!bus_state.config_loaded) return line.finish(sim_wrong_state);
-    auto found = bus_state.network.variables.find(gate_name);
+    auto found = bus_state.network.variables.find(std::string_view(gate_name));
     if (found == bus_state.network.variables.end()) return line.finish(sim_unknown_variable);
     found->second.marked = true;
     return line.finish(0);
@@ -183,10 +184,12 @@ NlResult NL_CALLING_CONVENTION NLGateReadOnNet(const char* gate_name, std::uint3
 NlResult NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t flags, unsigned char* value) {
     JournalLine line("NLGateWrite");
     line.text(gate_name).number(flags);
-    auto& variables = bus().network.variables;
-    auto known = gate_name ? variables.find(gate_name) : variables.end();
-    // The journal shows the bytes that land in the variable; 16 when the name is unknown.
-    line.bytes(value, known != variables.end() ? known->second.value.size() : 16);
+    if (line.on()) {
+        auto& variables = bus().network.variables;
+        auto known = gate_name ? variables.find(std::string_view(gate_name)) : variables.end();
+        // The journal shows the bytes that land in the variable; 16 when the name is unknown.
+        line.bytes(value, known != variables.end() ? known->second.value.size() : 16);
+    }
     if (NlResult fault = bus().network.faults.next("NLGateWrite", name_of(gate_name))) return line.finish(fault);
     NetworkVariable* variable = nullptr;
     if (NlResult refused = find_marked(gate_name, value, true, variable)) return line.finish(refused);

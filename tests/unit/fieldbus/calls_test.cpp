@@ -49,8 +49,13 @@ protected:
     NlApi api;
 };
 
-TEST_F(Calls, EveryCallPassesItsArgumentsInOrder) {
+// The journal in place before SetUp loads the library.
+class JournalledCalls : public Calls {
+protected:
     Journal journal;
+};
+
+TEST_F(JournalledCalls, EveryCallPassesItsArgumentsInOrder) {
     unsigned char value[225] = {0x11, 0x22, 0x33, 0x44};
     EXPECT_EQ(nl_config_load(api, "calls.net"), nl_ok);
     EXPECT_EQ(nl_gate_mark(api, "nvoTemp", test_instance), nl_ok);
@@ -67,6 +72,7 @@ TEST_F(Calls, EveryCallPassesItsArgumentsInOrder) {
     EXPECT_TRUE(nl_is_config_loaded(api));
     EXPECT_EQ(nl_config_unload(api), nl_ok);
     EXPECT_EQ(journal.lines(), (std::vector<std::string>{
+                                   "NLInitMemory -> 0",
                                    "NLConfigLoad \"calls.net\" 0 0 0 0 -> 0",
                                    "NLGateMark \"nvoTemp\" 0 0 4194304 -> 0",
                                    "NLDoConvert 0 -> 0",

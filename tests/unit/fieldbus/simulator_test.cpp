@@ -201,8 +201,13 @@ TEST_F(Simulator, NamesItDoesNotSimulateAnswerAFailure) {
     }
 }
 
-TEST_F(Simulator, JournalShowsArgumentsBuffersAndResults) {
+// The journal in place before SetUp loads the library.
+class JournalledSimulator : public Simulator {
+protected:
     Journal journal;
+};
+
+TEST_F(JournalledSimulator, JournalShowsArgumentsBuffersAndResults) {
     write_file("sim.net", "nv a 3 010203\n");
     ASSERT_EQ(nl_config_load(api, ""), file_not_opened);
     ASSERT_EQ(nl_config_load(api, "sim.net"), nl_ok);
@@ -215,6 +220,7 @@ TEST_F(Simulator, JournalShowsArgumentsBuffersAndResults) {
     EXPECT_EQ(nl_gate_write(api, "a", nullptr), null_argument);
     EXPECT_EQ(nl_gate_read(api, nullptr, value.data()), null_argument);
     EXPECT_EQ(journal.lines(), (std::vector<std::string>{
+                                   "NLInitMemory -> 0",
                                    "NLConfigLoad \"\" 0 0 0 0 -> 3",
                                    "NLConfigLoad \"sim.net\" 0 0 0 0 -> 0",
                                    "NLGateMark \"a\" 0 0 4194304 -> 0",
