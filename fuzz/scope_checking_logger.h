@@ -39,6 +39,8 @@ public:
     Logger& operator<<(int) override { return item(); }
     Logger& operator<<(double) override { return item(); }
     Logger& set_level(int) override { return *this; }
+    // Every dump is formatted, so that its use of the logger is checked too.
+    bool would_write() const override { return true; }
 
 private:
     Logger& item() {

@@ -11,10 +11,12 @@ constexpr std::size_t bytes_per_text = 16;
 }  // namespace
 
 void log_hex_dump(Logger& log, const unsigned char* bytes, std::size_t count, std::size_t per_line) {
+    // Nothing of a dropped dump would reach the log, its base switches included.
+    if (!log.would_write())
+        return;
     static const char digits[] = "0123456789abcdef";
     // Formatted on the stack and handed over whole, so that a dump costs a few logger calls and
-    // no allocation, even when logging is off; the base switch leaves the logger in decimal as
-    // every dump does.
+    // no allocation; the base switch leaves the logger in decimal as every dump does.
     char text[bytes_per_text * 3 + 1];
     for (std::size_t start = 0; start < count; start += per_line) {
         const std::size_t end = start + per_line < count ? start + per_line : count;

@@ -49,8 +49,12 @@ const std::string& FileLogger::top_scope() const {
     return unnamed_scopes > 0 || scopes.empty() ? no_scope : scopes.back();
 }
 
+bool FileLogger::would_write() const {
+    return line_level >= threshold && enabled && !out.fail() && file.position() < cap_bytes;
+}
+
 bool FileLogger::let_through() {
-    if (line_level < threshold || !enabled || out.fail() || file.position() >= cap_bytes)
+    if (!would_write())
         return false;
     if (at_line_start) {
         const char* word = log_level_word(line_level);

@@ -36,6 +36,7 @@ public:
     Logger& operator<<(int value) override;
     Logger& operator<<(double value) override;
     Logger& set_level(int level) override;
+    bool would_write() const override;
 
 private:
     // The write gate; when it lets the item through and the item begins a line, writes the prefix.

@@ -31,6 +31,9 @@ public:
     virtual Logger& operator<<(int value) = 0;
     virtual Logger& operator<<(double value) = 0;
     virtual Logger& set_level(int level) = 0;
+    // Whether an item written now, at the level in force, would reach the log: a caller that
+    // formats a line itself asks first, so that a dropped line costs no formatting.
+    virtual bool would_write() const = 0;
 };
 
 // Keeps a scope name on the logger's stack for the lifetime of the guard, whatever way out.

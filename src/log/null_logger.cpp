@@ -17,6 +17,7 @@ public:
     Logger& operator<<(int) override { return *this; }
     Logger& operator<<(double) override { return *this; }
     Logger& set_level(int) override { return *this; }
+    bool would_write() const override { return false; }
 };
 
 void apply_base(std::ios_base& stream, int base) {

@@ -255,6 +255,41 @@ TEST_F(FileLoggerTest, NoMemoryForAScopeNameKeepsPushAndPopBalanced) {
     EXPECT_TRUE(log_body_is(body, "info:    : lost name\ninfo:    : above the lost one\ninfo:    Outer: outer again\n"));
 }
 
+// would_write answers what the next item would meet: the level in force against the threshold,
+// the switch, the cap, a log that could not be opened.
+TEST_F(FileLoggerTest, WouldWriteAnswersWhatTheNextItemMeets) {
+    struct Case {
+        const char* settings;
+        int level;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"level=0", 0, true},  {"level=0", 2, true},          {"", 1, false},
+        {"", 2, true},         {"level=0\nenabled=false", 2, false}, {"level=2", -1, false},
+    };
+    for (const Case& c : cases) {
+        write_file("_logger", c.settings);
+        FileLogger logger("media.log");
+        logger.set_level(c.level);
+        EXPECT_EQ(logger.would_write(), c.writes) << c.settings << " at level " << c.level;
+    }
+    // With max_size=1 the cap is 1048576 bytes as stored.
+    write_file("_logger", "level=0\nmax_size=1");
+    FileLogger capped("media.log");
+    capped.set_level(0);
+    EXPECT_TRUE(capped.would_write());
+    capped << std::string(1048576, 'x') << std::endl;
+    EXPECT_FALSE(capped.would_write());
+}
+
+TEST_F(FileLoggerTest, LogThatCannotBeOpenedWouldWriteNothing) {
+    std::filesystem::create_directory("media.log");
+    write_file("_logger", "level=0");
+    FileLogger logger("media.log");
+    logger.set_level(2);
+    EXPECT_FALSE(logger.would_write());
+}
+
 TEST_F(FileLoggerTest, CreateLoggerGivesNullOnlyWithoutMemory) {
     write_file("_logger", "level=0");
     std::unique_ptr<Logger> logger;

@@ -41,6 +41,7 @@ public:
         level_ = level;
         return *this;
     }
+    bool would_write() const override { return true; }
 
     // The texts alone, for tests that look at the words and not the levels.
     std::vector<std::string> texts() const;
