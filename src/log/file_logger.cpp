@@ -83,7 +83,8 @@ bool FileLogger::stream_formats() const {
 }
 
 void FileLogger::push_scope(const std::string& name) {
-    if (unnamed_scopes == 0) {
+    // A disabled log shows no scope: only the balance of pushes and pops is kept.
+    if (unnamed_scopes == 0 && enabled) {
         try {
             scopes.push_back(name);
             return;
@@ -164,13 +165,16 @@ Logger& FileLogger::write_integer(Integer value) {
     return *this;
 }
 
+// A dropped text is not measured.
 Logger& FileLogger::operator<<(const std::string& text) {
     // Up to the first NUL, as a zero-terminated string would be.
-    return write_text(text.c_str(), std::strlen(text.c_str()));
+    return would_write() ? write_text(text.c_str(), std::strlen(text.c_str())) : *this;
 }
 
 // A null text writes nothing, rather than crashing the host.
-Logger& FileLogger::operator<<(const char* text) { return write_text(text, text ? std::strlen(text) : 0); }
+Logger& FileLogger::operator<<(const char* text) {
+    return would_write() ? write_text(text, text ? std::strlen(text) : 0) : *this;
+}
 
 Logger& FileLogger::operator<<(char c) { return write_text(&c, 1); }
 
