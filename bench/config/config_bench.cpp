@@ -1,6 +1,9 @@
 // Loading "lwconfig.lwc" of 1,000 to 1,000,000 gate records into a GateTable, against the floor of
-// reading the same file line by line without parsing. Reports the cost per record (which should
-// not grow with the file) and the heap that the table holds per gate.
+// the fastest plain read of the same lines: the file in blocks, each line found with memchr.
+// Reports the cost per record (which should not grow with the file) and the heap that the table
+// holds per gate. Each load and floor is also timed as the first one of a fresh process, as a
+// real start meets it ("/fresh"): the program runs itself with --first=load:N or --first=read:N,
+// and the child times its one load and prints the nanoseconds.
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
@@ -12,6 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -54,13 +61,57 @@ void load(benchmark::State& run, unsigned records) {
     run.SetItemsProcessed(run.iterations() * records);
 }
 
+// The lines of the file counted as plainly as they can be read: blocks of the C library's file,
+// a memchr per line. Line 1 is not a record.
+unsigned count_lines(unsigned records) {
+    std::FILE* file = std::fopen(file_name(records).c_str(), "rb");
+    if (!file) return 0;
+    static char block[64 * 1024];
+    unsigned lines = 0;
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+        const char* end = block + got;
+        for (const char* p = block; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+            ++lines;
+    }
+    std::fclose(file);
+    return lines - 1;
+}
+
 void read_lines(benchmark::State& run, unsigned records) {
+    for (auto _ : run)
+        if (count_lines(records) != records) run.SkipWithError("short read");
+    run.SetItemsProcessed(run.iterations() * records);
+}
+
+bool load_once(unsigned records) {
+    GateTable table;
+    std::ifstream in = open_config(records);
+    return load_config(in, table, null_logger());
+}
+
+// The child's part: one load or one read, timed, in a process that has done nothing else.
+int time_first(const std::string& what, unsigned records) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = what == "load" ? load_once(records) : count_lines(records) == records;
+    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) return 1;
+    std::printf("%.0f\n", ns);
+    return 0;
+}
+
+void first_in_fresh_process(benchmark::State& run, const std::string& what, unsigned records) {
+    const std::string command =
+        std::filesystem::read_symlink("/proc/self/exe").string() + " --first=" + what + ":" + std::to_string(records);
     for (auto _ : run) {
-        std::ifstream in = open_config(records);
-        std::string line;
-        unsigned lines = 0;
-        while (read_line(in, line)) ++lines;
-        if (lines != records) run.SkipWithError("short read");
+        std::FILE* child = popen(command.c_str(), "r");
+        double ns = 0;
+        const bool read = child && std::fscanf(child, "%lf", &ns) == 1;
+        if (child) pclose(child);
+        if (!read) {
+            run.SkipWithError("the child process gave no time");
+            break;
+        }
+        run.SetIterationTime(ns / 1e9);
     }
     run.SetItemsProcessed(run.iterations() * records);
 }
@@ -88,6 +139,11 @@ void parse_only(benchmark::State& run, unsigned records, bool insert) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], "--first=", 8) == 0) {
+        const std::string spec = argv[1] + 8;
+        const std::size_t colon = spec.find(':');
+        return time_first(spec.substr(0, colon), static_cast<unsigned>(std::stoul(spec.substr(colon + 1))));
+    }
     benchmark::Initialize(&argc, argv);
     ScratchDir dir("config");
     for (unsigned records : sizes) {
@@ -95,6 +151,10 @@ int main(int argc, char** argv) {
         const std::string name = "config/load/" + std::to_string(records);
         benchmark::RegisterBenchmark(name.c_str(), load, records)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/floor").c_str(), read_lines, records)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/fresh").c_str(), first_in_fresh_process, "load", records)
+            ->UseManualTime()->Iterations(records >= 1000000 ? 3 : 10)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/fresh/floor").c_str(), first_in_fresh_process, "read", records)
+            ->UseManualTime()->Iterations(records >= 1000000 ? 3 : 10)->Unit(benchmark::kMicrosecond);
         if (records == 100000) {
             benchmark::RegisterBenchmark("config/parts/parse/100000", parse_only, records, false)
                 ->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 #include "log/log_catalogue.h"
 #include "log/logger.h"
 
-#include <string>
+#include <string_view>
 #include <utility>
 
 namespace media {
@@ -13,9 +13,10 @@ namespace media {
 bool load_config(std::istream& in, GateTable& table, Logger& logger) {
     LogScope scope(logger, log_scope_load_config);
     unsigned int records = 0;
-    std::string line;
+    LineBlocks lines(in);
+    std::string_view line;
     GateRecord record;
-    while (read_line(in, line)) {
+    while (lines.next(line)) {
         // A bad line ends the load; the module's start sequence reports the file as a whole.
         if (!parse_gate_record(line, record)) return false;
         table.insert_if_absent(record.id, std::move(record.entry));

@@ -26,24 +26,73 @@ std::vector<std::pair<std::string, bool>> read_all(const std::string& text) {
     return reads;
 }
 
+using Reads = std::vector<std::pair<std::string, bool>>;
+const struct LineCase {
+    std::string text;
+    Reads reads;
+} line_cases[] = {
+    {"", {{"", false}}},
+    {"\n", {{"", true}, {"", false}}},
+    {"a\nb\n", {{"a", true}, {"b", true}, {"", false}}},
+    {"a\r\nb\r\n", {{"a", true}, {"b", true}, {"", false}}},
+    {"a\nb", {{"a", true}, {"b", false}}},
+    {"a\r", {{"a\r", false}}},               // CR without LF stays: not a line end
+    {"a\rb\n", {{"a\rb", true}, {"", false}}},
+    {"a\r\r\n", {{"a\r", true}, {"", false}}},
+    {"\x1a\n\x1a", {{"\x1a", true}, {"\x1a", false}}},  // Ctrl-Z is data
+    {"a\0b\n"s, {{"a\0b"s, true}, {"", false}}},
+    {"long line\r\nx\r\n", {{"long line", true}, {"x", true}, {"", false}}},
+};
+
 TEST(ReadLine, SplitsAtLineFeedsAndDropsTheCrBeforeThem) {
-    using Reads = std::vector<std::pair<std::string, bool>>;
-    const struct {
-        std::string text;
-        Reads reads;
-    } cases[] = {
-        {"", {{"", false}}},
-        {"\n", {{"", true}, {"", false}}},
-        {"a\nb\n", {{"a", true}, {"b", true}, {"", false}}},
-        {"a\r\nb\r\n", {{"a", true}, {"b", true}, {"", false}}},
-        {"a\nb", {{"a", true}, {"b", false}}},
-        {"a\r", {{"a\r", false}}},               // CR without LF stays: not a line end
-        {"a\rb\n", {{"a\rb", true}, {"", false}}},
-        {"a\r\r\n", {{"a\r", true}, {"", false}}},
-        {"\x1a\n\x1a", {{"\x1a", true}, {"\x1a", false}}},  // Ctrl-Z is data
-        {"a\0b\n"s, {{"a\0b"s, true}, {"", false}}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(read_all(c.text), c.reads) << testing::PrintToString(c.text);
+    for (const auto& c : line_cases) EXPECT_EQ(read_all(c.text), c.reads) << testing::PrintToString(c.text);
+}
+
+// The block reader gives the lines that read_line reports as ended, whether a line, its CR or its
+// LF falls at a block's end or not.
+TEST(LineBlocks, GivesTheLinesOfReadLineAcrossBlockEnds) {
+    for (const auto& c : line_cases) {
+        std::vector<std::string> expected;
+        for (const auto& read : c.reads)
+            if (read.second) expected.push_back(read.first);
+        for (std::size_t block_size : {std::size_t(1), std::size_t(2), std::size_t(3), LineBlocks::default_block_size}) {
+            std::istringstream in(c.text);
+            LineBlocks lines(in, block_size);
+            std::vector<std::string> got;
+            for (std::string_view line; lines.next(line);) got.emplace_back(line);
+            EXPECT_EQ(got, expected) << testing::PrintToString(c.text) << " in blocks of " << block_size;
+            std::string_view after;
+            EXPECT_FALSE(lines.next(after));
+        }
+    }
+}
+
+TEST(LineBlocks, ReadsTheStreamFromWhereItStands) {
+    std::istringstream in("first\nsecond\nthird");
+    std::string first;
+    ASSERT_TRUE(read_line(in, first));
+    LineBlocks lines(in, 4);
+    std::string_view line;
+    ASSERT_TRUE(lines.next(line));
+    EXPECT_EQ(line, "second");
+    EXPECT_FALSE(lines.next(line));
+}
+
+// Stopping early leaves the stream right after the last line given, whatever was read ahead.
+TEST(LineBlocks, GivesBackWhatItReadAhead) {
+    for (std::size_t block_size : {std::size_t(1), std::size_t(5), LineBlocks::default_block_size}) {
+        std::istringstream in("a\nbb\r\nccc\nrest");
+        {
+            LineBlocks lines(in, block_size);
+            std::string_view line;
+            ASSERT_TRUE(lines.next(line));
+            ASSERT_TRUE(lines.next(line));
+            EXPECT_EQ(line, "bb");
+        }
+        std::string rest;
+        EXPECT_TRUE(std::getline(in, rest)) << block_size;
+        EXPECT_EQ(rest, "ccc") << block_size;
+    }
 }
 
 TEST(ReadLine, NothingMoreAfterTheEnd) {
