@@ -3,7 +3,8 @@
 // loader), each next to its floor in the same run:
 // - logging off, or at threshold 2 where every line of a good exchange is dropped: the simulator
 //   calls that the pair makes, called straight;
-// - logging at info: the same bytes as the same flushed lines, written straight to a file.
+// - logging at info: the same bytes as the same flushed lines, written straight to a file, and the
+//   same simulator calls.
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
@@ -96,13 +97,15 @@ void pair(benchmark::State& run, Bench bench, Item item, Mode mode) {
 }
 
 // The simulator calls of a pair: a read, or the read of the current value and the write.
+void library_calls(const Bench& bench, const Item& item, unsigned char* value) {
+    const char* name = item.gate->name.c_str();
+    benchmark::DoNotOptimize(bench.library->gate_read(name, 0, value));
+    if (item.write) benchmark::DoNotOptimize(bench.library->gate_write(name, 0, value));
+}
+
 void library_floor(benchmark::State& run, Bench bench, Item item) {
     std::array<unsigned char, gate_value_size> value{};
-    const char* name = item.gate->name.c_str();
-    for (auto _ : run) {
-        benchmark::DoNotOptimize(bench.library->gate_read(name, 0, value.data()));
-        if (item.write) benchmark::DoNotOptimize(bench.library->gate_write(name, 0, value.data()));
-    }
+    for (auto _ : run) library_calls(bench, item, value.data());
 }
 
 // The lines that one pair logs at info, as the logger stores them.
@@ -117,7 +120,11 @@ std::vector<std::string> lines_of_one_pair(Bench bench, Item item) {
 void lines_floor(benchmark::State& run, Bench bench, Item item) {
     const std::vector<std::string> lines = lines_of_one_pair(bench, item);
     FlushedLines file("floor.log");
-    for (auto _ : run) file.write(lines);
+    std::array<unsigned char, gate_value_size> value{};
+    for (auto _ : run) {
+        library_calls(bench, item, value.data());
+        file.write(lines);
+    }
     run.counters["lines"] = static_cast<double>(lines.size());
 }
 

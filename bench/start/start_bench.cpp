@@ -1,7 +1,8 @@
-// StartMedia with 100,000 gates, logging at info: the configuration load, the marking of every
-// gate and a line for each, on a fresh ModuleState and a fresh simulator each time. Floors in the
-// same run: the same bytes as the same number of flushed lines written straight to a file, and
-// those lines plus the library calls of the start made straight.
+// StartMedia with 1,000, 10,000 and 100,000 gates, logging at info: the configuration load, the
+// marking of every gate and a line for each, on a fresh ModuleState and a freshly loaded simulator
+// each time. Floors in the same run: the same bytes as the same number of flushed lines written
+// straight to a file, and those lines plus the library calls of the start made straight. Neither a
+// start nor a floor times its teardown (the stop, the library's memory freed).
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +22,19 @@ using namespace media;
 
 namespace {
 
-constexpr std::uint32_t gate_count = 100000;
+constexpr std::uint32_t gate_counts[] = {1000, 10000, 100000};
 constexpr std::uint32_t host_instance = 0x00400000u;
+
+// Each size has a directory of its own with its "lwconfig.lwc" and network file; a benchmark
+// works in the directory of its size.
+std::string plant_dir(std::uint32_t gates) { return "plant-" + std::to_string(gates); }
+
+struct Plant {
+    std::uint32_t gates;
+    std::filesystem::path dir;
+    std::vector<std::string> names;
+    void enter() const { std::filesystem::current_path(dir); }
+};
 
 // One start on a state of its own, which the stop and its destruction then take down.
 struct Start {
@@ -34,7 +47,8 @@ struct Start {
     }
 };
 
-void start(benchmark::State& run) {
+void start(benchmark::State& run, const Plant* plant) {
+    plant->enter();
     for (auto _ : run) {
         run.PauseTiming();
         auto start = std::make_unique<Start>();
@@ -44,7 +58,7 @@ void start(benchmark::State& run) {
         start.reset();
         run.ResumeTiming();
     }
-    run.SetItemsProcessed(run.iterations() * gate_count);
+    run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
 // The lines of one start, as the logger stores them, without the opening line.
@@ -56,12 +70,13 @@ std::vector<std::string> lines_of_one_start() {
     return lines;
 }
 
-void lines_floor(benchmark::State& run) {
+void lines_floor(benchmark::State& run, const Plant* plant) {
+    plant->enter();
     const std::vector<std::string> lines = lines_of_one_start();
     FlushedLines file("floor.log");
     for (auto _ : run) file.write(lines);
     run.counters["lines"] = static_cast<double>(lines.size());
-    run.SetItemsProcessed(run.iterations() * gate_count);
+    run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
 // The library's part of a start, called straight: initialise, load the network file, mark every
@@ -75,15 +90,19 @@ void library_calls(DirectLibrary& library, const std::vector<std::string>& names
     library.backtask_launch(10, 1, 10);
 }
 
-void lines_and_library_floor(benchmark::State& run, std::vector<std::string> names) {
+void lines_and_library_floor(benchmark::State& run, const Plant* plant) {
+    plant->enter();
     const std::vector<std::string> lines = lines_of_one_start();
     DirectLibrary library;
     FlushedLines file("floor.log");
     for (auto _ : run) {
-        library_calls(library, names);
+        library_calls(library, plant->names);
         file.write(lines);
+        run.PauseTiming();
+        library.free_memory();
+        run.ResumeTiming();
     }
-    run.SetItemsProcessed(run.iterations() * gate_count);
+    run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
 }  // namespace
@@ -91,19 +110,28 @@ void lines_and_library_floor(benchmark::State& run, std::vector<std::string> nam
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ScratchDir dir("start");
-    std::vector<BenchGate> gates;
-    std::vector<std::string> names;
-    for (std::uint32_t id = 1; id <= gate_count; ++id) {
-        gates.push_back(filler_gate(id));
-        names.push_back(gates.back().name);
+    std::vector<Plant> plants;
+    for (std::uint32_t count : gate_counts) {
+        Plant plant{count, dir.path() / plant_dir(count), {}};
+        std::filesystem::create_directory(plant.dir);
+        plant.enter();
+        std::vector<BenchGate> gates;
+        for (std::uint32_t id = 1; id <= count; ++id) {
+            gates.push_back(filler_gate(id));
+            plant.names.push_back(gates.back().name);
+        }
+        write_plant(gates);
+        plants.push_back(std::move(plant));
     }
-    write_plant(gates);
-    const std::string name = "start/" + std::to_string(gate_count);
-    benchmark::RegisterBenchmark(name.c_str(), start)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/floor").c_str(), lines_floor)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/floor-with-library").c_str(), lines_and_library_floor, names)
-        ->Unit(benchmark::kMillisecond);
+    for (const Plant& plant : plants) {
+        const std::string name = "start/" + std::to_string(plant.gates);
+        benchmark::RegisterBenchmark(name.c_str(), start, &plant)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/floor").c_str(), lines_floor, &plant)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "/floor-with-library").c_str(), lines_and_library_floor, &plant)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::current_path(dir.path());
     return 0;
 }

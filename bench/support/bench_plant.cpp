@@ -35,6 +35,7 @@ void write_plant(const std::vector<BenchGate>& gates) {
 DirectLibrary::DirectLibrary() : library_(platform::load_library("NL210_32.DLL")) {
     if (!library_) throw std::runtime_error("NL210_32.DLL not found");
     init_memory = reinterpret_cast<NlInitMemoryFunction>(bind("NLInitMemory"));
+    free_memory = reinterpret_cast<NlFreeMemoryFunction>(bind("NLFreeMemory"));
     config_load = reinterpret_cast<NlConfigLoadFunction>(bind("NLConfigLoad"));
     gate_mark = reinterpret_cast<NlGateMarkFunction>(bind("NLGateMark"));
     do_convert = reinterpret_cast<NlDoConvertFunction>(bind("NLDoConvert"));

@@ -39,6 +39,7 @@ public:
     DirectLibrary& operator=(const DirectLibrary&) = delete;
 
     NlInitMemoryFunction init_memory;
+    NlFreeMemoryFunction free_memory;
     NlConfigLoadFunction config_load;
     NlGateMarkFunction gate_mark;
     NlDoConvertFunction do_convert;
