@@ -38,22 +38,32 @@ demo-native: build-native
 dist: deps
 	@scripts/dist
 
-# Every benchmark (bench/*/*_bench) on a native release build, then the table of figures against
-# their floors. BENCH_FLAGS tunes the runs; the raw results stay in build/native-release/bench-results.
-# It installs nothing: scripts/install-deps --check only names what is missing.
-BENCH_RESULTS := $(CURDIR)/build/native-release/bench-results
+# Every benchmark (bench/*/*_bench) on a native release build, then the Wine leg (scripts/bench-wine:
+# the shipped media.dll of the win32 build timed by a 32-bit host of ours), then the table of figures
+# against their floors. BENCH_FLAGS and BENCH_WINE_FLAGS tune the runs. Each run's raw results go to
+# build/bench-results/run-N (the last three kept); the table shows every kept run, its ranges, and
+# a goal as met only when it holds in all of them. It installs nothing: scripts/install-deps
+# --check only names what is missing.
+BENCH_HOME := $(CURDIR)/build/bench-results
 BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+BENCH_WINE_FLAGS ?= --repetitions 9
+BENCH_RUNS_KEPT := 3
 bench:
 	@scripts/install-deps --check
 	@cmake --preset native-release >/dev/null
 	@cmake --build --preset native-release -j $(JOBS)
-	@rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
-	@for b in $$(find build/native-release/bench -type f -name '*_bench' -perm -u+x | sort); do \
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j $(JOBS) --target media nlsim wine_bench
+	@mkdir -p $(BENCH_HOME) && cd $(BENCH_HOME) && rm -rf run-$(BENCH_RUNS_KEPT) && \
+	  for n in $$(seq $$(($(BENCH_RUNS_KEPT) - 1)) -1 1); do [ ! -d run-$$n ] || mv run-$$n run-$$((n + 1)); done
+	@results=$(BENCH_HOME)/run-1; mkdir -p $$results; \
+	for b in $$(find build/native-release/bench -type f -name '*_bench' -perm -u+x | sort); do \
 	  n=$$(basename $$b); echo "running $$n"; \
-	  $$b $(BENCH_FLAGS) --benchmark_out=$(BENCH_RESULTS)/$$n.json --benchmark_out_format=json \
-	    >$(BENCH_RESULTS)/$$n.txt 2>&1 || { cat $(BENCH_RESULTS)/$$n.txt; exit 1; }; \
-	done
-	@scripts/plot-bench $(BENCH_RESULTS) --plot $(BENCH_RESULTS)/config-load.png
+	  $$b $(BENCH_FLAGS) --benchmark_out=$$results/$$n.json --benchmark_out_format=json \
+	    >$$results/$$n.txt 2>&1 || { cat $$results/$$n.txt; exit 1; }; \
+	done; \
+	echo "running wine_bench.exe under Wine"; scripts/bench-wine build/win32 $$results $(BENCH_WINE_FLAGS)
+	@scripts/plot-bench $$(ls -d $(BENCH_HOME)/run-* | sort) --plot $(BENCH_HOME)/run-1/config-load.png
 
 # Every fuzz target for FUZZ_SECONDS (each), with clang's libFuzzer and the sanitizers.
 FUZZ_SECONDS ?= 60

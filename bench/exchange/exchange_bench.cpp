@@ -8,6 +8,7 @@
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
+#include "bench/support/exchange_plant.h"
 #include "bench/support/flushed_lines.h"
 #include "log/logger.h"
 #include "host/module_state.h"
@@ -23,44 +24,6 @@
 using namespace media;
 
 namespace {
-
-// Gates that the pairs exercise, among fillers that make the table a realistic size.
-const BenchGate read_gate{100001, "nvoSpaceTemp", 0, 0, 2, 0, 0, 2};
-const BenchGate bit_field_gate{100002, "nviFanSwitch", 11, 3, 1, 2, 3, 8};
-const BenchGate halves_gate{100003, "nviSetpoints", 13, 4, 4, 0, 0, 8};
-const BenchGate byte_range_gate{100004, "nviDisplayText", 5, 0, 31, 0, 0, 31};
-constexpr std::uint32_t filler_gates = 1000;
-
-struct Item {
-    const char* name;
-    const BenchGate* gate;
-    bool write;
-};
-const Item items[] = {
-    {"read", &read_gate, false},
-    {"write-bit-field", &bit_field_gate, true},
-    {"write-halves", &halves_gate, true},
-    {"write-byte-range", &byte_range_gate, true},
-};
-
-struct Mode {
-    const char* name;
-    const char* settings;
-    bool writes_lines;
-};
-const Mode modes[] = {
-    {"off", "enabled=false\n", false},
-    {"threshold2", "level=2\nmax_size=4095\nenabled=true\n", false},
-    {"info", log_everything, true},
-};
-
-RequestBytes request_for(const Item& item) {
-    // The second half of a pair of halves.
-    RequestBytes request = make_request(item.write ? command_write : command_read, item.gate->id, 1);
-    for (std::size_t i = request_data_at; i < request.size(); ++i) request[i] = static_cast<unsigned char>(i * 7);
-    request[request_data_at + item.gate->offset] = 0x08;  // the bit field's bits in place, the others 0
-    return request;
-}
 
 struct Bench {
     ModuleState* state;
@@ -89,40 +52,33 @@ bool run_pair(ModuleState& state, const RequestBytes& request) {
     return answer[answer_status_at] == answer_done;
 }
 
-void pair(benchmark::State& run, Bench bench, Item item, Mode mode) {
+void pair(benchmark::State& run, Bench bench, ExchangeItem item, LogMode mode) {
     ModuleLogger logger(*bench.state, mode.settings);
-    const auto request = request_for(item);
+    const auto request = exchange_request(item);
     if (!run_pair(*bench.state, request)) run.SkipWithError("the exchange failed");
     for (auto _ : run) run_pair(*bench.state, request);
 }
 
-// The simulator calls of a pair: a read, or the read of the current value and the write.
-void library_calls(const Bench& bench, const Item& item, unsigned char* value) {
-    const char* name = item.gate->name.c_str();
-    benchmark::DoNotOptimize(bench.library->gate_read(name, 0, value));
-    if (item.write) benchmark::DoNotOptimize(bench.library->gate_write(name, 0, value));
-}
-
-void library_floor(benchmark::State& run, Bench bench, Item item) {
+void library_floor(benchmark::State& run, Bench bench, ExchangeItem item) {
     std::array<unsigned char, gate_value_size> value{};
-    for (auto _ : run) library_calls(bench, item, value.data());
+    for (auto _ : run) exchange_library_calls(*bench.library, item, value.data());
 }
 
 // The lines that one pair logs at info, as the logger stores them.
-std::vector<std::string> lines_of_one_pair(Bench bench, Item item) {
+std::vector<std::string> lines_of_one_pair(Bench bench, ExchangeItem item) {
     ModuleLogger logger(*bench.state, log_everything);
-    run_pair(*bench.state, request_for(item));
+    run_pair(*bench.state, exchange_request(item));
     std::vector<std::string> lines = split_lines(read_file("media.log"));
     lines.erase(lines.begin());  // the opening line, written once per log
     return lines;
 }
 
-void lines_floor(benchmark::State& run, Bench bench, Item item) {
+void lines_floor(benchmark::State& run, Bench bench, ExchangeItem item) {
     const std::vector<std::string> lines = lines_of_one_pair(bench, item);
     FlushedLines file("floor.log");
     std::array<unsigned char, gate_value_size> value{};
     for (auto _ : run) {
-        library_calls(bench, item, value.data());
+        exchange_library_calls(*bench.library, item, value.data());
         file.write(lines);
     }
     run.counters["lines"] = static_cast<double>(lines.size());
@@ -133,9 +89,7 @@ void lines_floor(benchmark::State& run, Bench bench, Item item) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ScratchDir dir("exchange");
-    std::vector<BenchGate> gates = {read_gate, bit_field_gate, halves_gate, byte_range_gate};
-    for (std::uint32_t id = 1; id <= filler_gates; ++id) gates.push_back(filler_gate(id));
-    write_plant(gates);
+    write_plant(exchange_plant_gates());
 
     ModuleState state;
     if (start_media(state) != 0) {
@@ -144,8 +98,8 @@ int main(int argc, char** argv) {
     }
     DirectLibrary library;
     const Bench bench{&state, &library};
-    for (const Mode& mode : modes) {
-        for (const Item& item : items) {
+    for (const LogMode& mode : log_modes) {
+        for (const ExchangeItem& item : exchange_items) {
             const std::string name = std::string("exchange/") + mode.name + "/" + item.name;
             benchmark::RegisterBenchmark(name.c_str(), pair, bench, item, mode);
             if (mode.writes_lines)

@@ -23,7 +23,6 @@ using namespace media;
 namespace {
 
 constexpr std::uint32_t gate_counts[] = {1000, 10000, 100000};
-constexpr std::uint32_t host_instance = 0x00400000u;
 
 // Each size has a directory of its own with its "lwconfig.lwc" and network file; a benchmark
 // works in the directory of its size.
@@ -79,24 +78,13 @@ void lines_floor(benchmark::State& run, const Plant* plant) {
     run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
-// The library's part of a start, called straight: initialise, load the network file, mark every
-// gate, convert, open the driver and launch the task.
-void library_calls(DirectLibrary& library, const std::vector<std::string>& names) {
-    library.init_memory();
-    library.config_load(plant_network_file, 0, 0, 0, 0);
-    for (const std::string& name : names) library.gate_mark(name.c_str(), 0, 0, host_instance);
-    library.do_convert(0);
-    library.drv_open(0);
-    library.backtask_launch(10, 1, 10);
-}
-
 void lines_and_library_floor(benchmark::State& run, const Plant* plant) {
     plant->enter();
     const std::vector<std::string> lines = lines_of_one_start();
     DirectLibrary library;
     FlushedLines file("floor.log");
     for (auto _ : run) {
-        library_calls(library, plant->names);
+        library.start_calls(plant->names);
         file.write(lines);
         run.PauseTiming();
         library.free_memory();

@@ -45,6 +45,16 @@ DirectLibrary::DirectLibrary() : library_(platform::load_library("NL210_32.DLL")
     gate_write = reinterpret_cast<NlGateValueFunction>(bind("NLGateWrite"));
 }
 
+void DirectLibrary::start_calls(const std::vector<std::string>& gate_names) const {
+    constexpr std::uint32_t host_instance = 0x00400000u;
+    init_memory();
+    config_load(plant_network_file, 0, 0, 0, 0);
+    for (const std::string& name : gate_names) gate_mark(name.c_str(), 0, 0, host_instance);
+    do_convert(0);
+    drv_open(0);
+    backtask_launch(10, 1, 10);
+}
+
 DirectLibrary::~DirectLibrary() { platform::free_library(library_); }
 
 void* DirectLibrary::bind(const char* name) {

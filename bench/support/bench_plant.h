@@ -48,6 +48,10 @@ public:
     NlGateValueFunction gate_read;
     NlGateValueFunction gate_write;
 
+    // The library's part of StartMedia, called straight: initialise, load the network file, mark
+    // every gate, convert, open the driver and launch the task.
+    void start_calls(const std::vector<std::string>& gate_names) const;
+
 private:
     void* bind(const char* name);
     platform::LibraryHandle library_;

@@ -1,0 +1,36 @@
+#pragma once
+// The figures of the Wine leg: each one the time of a repetition, many repetitions, reported as
+// their median in the JSON form of Google Benchmark's aggregates, so that scripts/plot-bench
+// reads them beside the native ones.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace media {
+
+class FigureTable {
+public:
+    // One repetition of a figure: so many nanoseconds for one unit (a pair, a start).
+    void add(const std::string& name, double ns);
+    double median(const std::string& name) const;
+    // Writes every figure's median; false when the file cannot be written.
+    bool write_json(const std::string& file_name, int repetitions) const;
+    // One line per figure on standard output: name, median, and the ratio to its floor if any.
+    void print() const;
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+};
+
+// Nanoseconds per unit of `count` runs of `work`.
+template <class Work>
+double time_per_unit(unsigned count, Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned i = 0; i < count; ++i) work();
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / count;
+}
+
+}  // namespace media
