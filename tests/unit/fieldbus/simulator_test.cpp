@@ -231,18 +231,18 @@ TEST_F(JournalledSimulator, JournalShowsArgumentsBuffersAndResults) {
                                }));
 }
 
-TEST_F(Simulator, NameOfAnyLengthIsRefusedAndJournalledWhole) {
+TEST_F(JournalledSimulator, NameOfAnyLengthIsRefusedAndJournalledWhole) {
     // A first line of "lwconfig.lwc" reaches NLConfigLoad whatever its length.
     const std::string name(64 << 20, 'p');
-    Journal journal;
     for (int load = 0; load < 2; ++load)
         EXPECT_EQ(nl_config_load(api, name.c_str()), file_not_opened);
     write_file("sim.net", "nv a 1\n");
     EXPECT_EQ(nl_config_load(api, "sim.net"), nl_ok);
     const std::vector<std::string> lines = journal.lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "NLConfigLoad \"" + name + "\" 0 0 0 0 -> 3");
-    EXPECT_EQ(lines[1], lines[0]);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "NLInitMemory -> 0");
+    EXPECT_EQ(lines[1], "NLConfigLoad \"" + name + "\" 0 0 0 0 -> 3");
+    EXPECT_EQ(lines[2], lines[1]);
 }
 
 }  // namespace
