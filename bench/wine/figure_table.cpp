@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 namespace media {
 
@@ -19,10 +18,8 @@ bool FigureTable::write_json(const std::string& file_name, int repetitions) cons
     std::FILE* out = std::fopen(file_name.c_str(), "w");
     if (!out) return false;
     std::fprintf(out,
-                 "{\n  \"context\": {\"executable\": \"wine_bench.exe\", \"num_cpus\": %u, "
-                 "\"library_build_type\": \"release\", \"host\": \"media.dll under Wine\"},\n"
-                 "  \"benchmarks\": [",
-                 std::thread::hardware_concurrency());
+                 "{\n  \"context\": {\"executable\": \"wine_bench.exe\", \"host\": \"media.dll under Wine\"},\n"
+                 "  \"benchmarks\": [");
     const char* separator = "\n";
     for (const auto& figure : times_) {
         std::fprintf(out,
