@@ -9,8 +9,11 @@ all: build
 deps:
 	@scripts/install-deps
 
+# Warnings fail the build here; WERROR=OFF lets a build with another compiler go through.
+WERROR ?= ON
+
 $(addprefix build-,$(PRESETS)): build-%: deps
-	@cmake --preset $* >/dev/null
+	@cmake --preset $* -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
 	@cmake --build --preset $* -j $(JOBS)
 
 build: $(addprefix build-,$(PRESETS))
@@ -50,9 +53,9 @@ BENCH_WINE_FLAGS ?= --repetitions 9
 BENCH_RUNS_KEPT := 3
 bench:
 	@scripts/install-deps --check
-	@cmake --preset native-release >/dev/null
+	@cmake --preset native-release -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
 	@cmake --build --preset native-release -j $(JOBS)
-	@cmake --preset win32 >/dev/null
+	@cmake --preset win32 -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
 	@cmake --build --preset win32 -j $(JOBS) --target media nlsim wine_bench
 	@mkdir -p $(BENCH_HOME) && cd $(BENCH_HOME) && rm -rf run-$(BENCH_RUNS_KEPT) && \
 	  for n in $$(seq $$(($(BENCH_RUNS_KEPT) - 1)) -1 1); do [ ! -d run-$$n ] || mv run-$$n run-$$((n + 1)); done

@@ -1,6 +1,14 @@
 # Compiler settings shared by every target, and helpers for the Windows build.
 
-set(MEDIA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# The warnings of every target of the project, linked as media_warnings; googletest's own sources
+# are not ours and do not get them. MEDIA_WARNINGS_AS_ERRORS makes each one fail the build.
+option(MEDIA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+add_library(media_warnings INTERFACE)
+target_compile_options(media_warnings INTERFACE
+  $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wno-unused-parameter -Wshadow -Wconversion -Wsign-conversion
+    -Wnull-dereference>
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
+  $<$<AND:$<BOOL:${MEDIA_WARNINGS_AS_ERRORS}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
 
 if(WIN32)
   # A host built with MSVC calls in with a stack aligned to 4 bytes only; realign where needed.
@@ -92,4 +100,26 @@ function(add_media_e2e_test name script)
   if(WIN32)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
+endfunction()
+
+# media_check_warnings(): stops the configure run when a target of the project's own folders
+# compiles without media_warnings, so that a new target cannot slip past the warnings unseen.
+function(media_check_warnings dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      get_target_property(libraries ${target} LINK_LIBRARIES)
+      if(NOT "media_warnings" IN_LIST libraries)
+        message(FATAL_ERROR "target ${target} (${dir}) does not link media_warnings")
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    string(FIND ${subdirectory} ${PROJECT_SOURCE_DIR}/ at)
+    if(at EQUAL 0)
+      media_check_warnings(${subdirectory})
+    endif()
+  endforeach()
 endfunction()

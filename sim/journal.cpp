@@ -63,7 +63,7 @@ JournalLine& JournalLine::output(const unsigned char* b) {
     return *this;
 }
 
-unsigned JournalLine::finish(unsigned result) {
+NlResult JournalLine::finish(NlResult result) {
     if (!on_) return result;
     line_ += " -> " + std::to_string(result) + "\n";
     // Opened per line: the journal survives the library being unloaded and loaded again.

@@ -5,6 +5,8 @@
 // NLSIM_JOURNAL is read once, when the library is loaded. Without a journal no line is built: a
 // call then costs what the library's own work costs, as the benchmarks' floors need.
 
+#include "fieldbus/nl_functions.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +24,7 @@ public:
     JournalLine& bytes(const unsigned char* b, std::size_t count);  // hex, or null
     JournalLine& output(const unsigned char* b);  // a buffer the call fills: "out", or null
     // Ends the line with " -> result", writes it when journalling is on, and returns the result.
-    unsigned finish(unsigned result);
+    NlResult finish(NlResult result);
     // Whether this line is kept: a caller skips work that only the journal needs.
     bool on() const { return on_; }
 

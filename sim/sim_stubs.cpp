@@ -9,7 +9,7 @@ namespace media {
 
 #define NLSIM_STUB(name) \
     NLSIM_EXPORT NlResult NL_CALLING_CONVENTION name() { \
-        return static_cast<NlResult>(JournalLine(#name).finish(sim_not_simulated)); \
+        return JournalLine(#name).finish(sim_not_simulated); \
     }
 NL_FUNCTION_LIST(NLSIM_STUB, NL_IGNORE_CALLED)
 

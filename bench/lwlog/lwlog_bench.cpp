@@ -88,7 +88,7 @@ void analyse(benchmark::State& run) {
         lines = report.frame.lines;
     }
     run.counters["lines"] = static_cast<double>(lines);
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations() * log_size));
+    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(log_size));
 }
 
 void read_lines(benchmark::State& run) {
@@ -100,7 +100,7 @@ void read_lines(benchmark::State& run) {
         while (source.next(line)) ++lines;
         benchmark::DoNotOptimize(lines);
     }
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations() * log_size));
+    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(log_size));
 }
 
 }  // namespace

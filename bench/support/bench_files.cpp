@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 namespace media {
@@ -36,7 +36,9 @@ void write_file(const std::string& name, const std::string& text) {
 std::string read_file(const std::string& name, std::uintmax_t from) {
     std::ifstream in(name, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(from));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::unique_ptr<Logger> make_file_logger(const std::string& settings) {

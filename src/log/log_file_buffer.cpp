@@ -54,7 +54,7 @@ void LogFileBuffer::store_piece(const char* text, std::size_t count) {
     }
     const char* const end = text + count;
     while (text < end) {
-        const char* newline = static_cast<const char*>(std::memchr(text, '\n', end - text));
+        const char* newline = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
         if (!newline) {
             pending_.append(text, end);
             return;

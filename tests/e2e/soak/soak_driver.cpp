@@ -21,8 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using namespace media;
@@ -69,7 +69,9 @@ bool write_file(const char* name, const std::string& text) {
 
 std::string read_file(const char* name) {
     std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::uint64_t next_random(std::uint64_t& state) {
@@ -125,7 +127,7 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
         } else if (write) {
             ++tally.writes;
             model.apply_write(gate, request.get() + request_data_at, second_half);
-            for (int i = int(answer_value_at); i < answer_size; ++i)
+            for (std::size_t i = answer_value_at; i < static_cast<std::size_t>(answer_size); ++i)
                 if (answer[i] != untouched) {
                     report_wrong(tally, pair, "a write answer changed the value bytes");
                     break;

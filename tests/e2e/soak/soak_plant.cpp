@@ -71,7 +71,7 @@ void SoakModel::make_write_data(const SoakGate& gate, std::uint64_t random, bool
 }
 
 void SoakModel::apply_write(const SoakGate& gate, const unsigned char* data, bool second_half) {
-    SoakValue& value = values_[&gate - soak_gates];
+    SoakValue& value = values_[static_cast<std::size_t>(&gate - soak_gates)];
     switch (gate.data_type) {
     case 11:
         value[gate.offset] = static_cast<unsigned char>((value[gate.offset] & ~field_bits(gate)) | data[gate.offset]);

@@ -46,7 +46,7 @@ public:
     void make_write_data(const SoakGate& gate, std::uint64_t random, bool second_half, unsigned char* data) const;
     void apply_write(const SoakGate& gate, const unsigned char* data, bool second_half);
     // The value a read of the gate answers: the variable's bytes, then zeros.
-    const SoakValue& value(const SoakGate& gate) const { return values_[&gate - soak_gates]; }
+    const SoakValue& value(const SoakGate& gate) const { return values_[static_cast<std::size_t>(&gate - soak_gates)]; }
 
 private:
     std::array<SoakValue, soak_gate_count> values_{};

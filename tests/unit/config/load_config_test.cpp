@@ -23,8 +23,8 @@ TEST_P(LoadConfigFixture, ResultTableAndLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadConfig, LoadConfigFixture, testing::ValuesIn(config_fixtures),
-                         [](const testing::TestParamInfo<ConfigFixture>& info) {
-                             return fixture_name(info.param);
+                         [](const testing::TestParamInfo<ConfigFixture>& param_info) {
+                             return fixture_name(param_info.param);
                          });
 
 TEST(LoadConfig, StoresEveryColumnOfTheRecord) {

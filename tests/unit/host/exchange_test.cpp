@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {{level_error, "ReadMedia", "NLGateRead: failed(65535) reading id 9"}},
                  {"NLGateRead nviMode 0"}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<ReadCase>& param_info) {
+        std::string name = param_info.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"bytes", gate_item("r", 0, 5, 3), 0, {{5, 1}, {6, 2}, {7, 3}}, {{5, 1}, {6, 2}, {7, 3}}},
         MergeCase{"bytes_other_type", gate_item("r", -4, 222, 3), 0, {{222, 1}, {224, 3}}, {{222, 1}, {223, 0x55}, {224, 3}}},
         MergeCase{"bytes_none", gate_item("r", 2, 225, 0), 0, {}, {}}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<MergeCase>& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(ExchangeTest, WriteTracesTheImageBeforeAndAfterTheMerge) {
     add_gate(3, gate_item("h", 13, 0));
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 11, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
                       RetryCase{"busy_every_time", std::deque<NlStatus>(12, 200), false, 11,
                                 {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}),
-    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<RetryCase>& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(ExchangeTest, TwoReadsAfterOneWriteCarryTheRequestOutTwice) {
     add_gate(3, gate_item("r", 0, 0, 1));
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
         RefusalCase{"bytes_offset_wrapping", {{7, gate_item("a", 0, 4294967295u, 2)}}, true, 0, 7, false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<RefusalCase>& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(ExchangeTest, ReadOfAGateWhoseItemLiesOutsideStillAnswersTheValue) {
     add_gate(7, gate_item("a", 0, 220, 6));
@@ -384,8 +384,8 @@ TEST_P(ShortRequest, IsRefusedAndNeverCarriedOutLater) {
 INSTANTIATE_TEST_SUITE_P(Exchange, ShortRequest,
                          ::testing::Values(ShortRequestCase{"null", true, 231}, ShortRequestCase{"size_230", false, 230},
                                            ShortRequestCase{"size_0", false, 0}, ShortRequestCase{"negative", false, -1}),
-                         [](const ::testing::TestParamInfo<ShortRequestCase>& info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<ShortRequestCase>& param_info) {
+                             return std::string(param_info.param.what);
                          });
 
 struct ShortAnswerCase {
@@ -422,8 +422,8 @@ TEST_P(ShortAnswer, WritesOnlyTheStatusByteAndCarriesNothingOut) {
 INSTANTIATE_TEST_SUITE_P(Exchange, ShortAnswer,
                          ::testing::Values(ShortAnswerCase{"null", true, 226}, ShortAnswerCase{"size_0", false, 0},
                                            ShortAnswerCase{"size_1", false, 1}, ShortAnswerCase{"size_225", false, 225}),
-                         [](const ::testing::TestParamInfo<ShortAnswerCase>& info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<ShortAnswerCase>& param_info) {
+                             return std::string(param_info.param.what);
                          });
 
 }  // namespace

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {level_info, "StopMedia", "NLDrvClose: ok"},
                    {level_info, "StopMedia", "NLConfigUnload: ok"},
                    {level_error, "StopMedia", library_kept}}}),
-    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<StartCase>& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(SequenceTest, CallsTheLibraryInOrderWithItsArguments) {
     write_config(five_gates);

@@ -174,8 +174,8 @@ const LineCase line_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineTest, ::testing::ValuesIn(line_cases),
-                         [](const ::testing::TestParamInfo<LineCase>& info) {
-                             return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<LineCase>& param_info) {
+                             return "case" + std::to_string(param_info.index);
                          });
 
 TEST_F(FileLoggerTest, EachCompletedLineReachesTheFileAtOnce) {
@@ -200,7 +200,7 @@ TEST_F(FileLoggerTest, NumbersIgnoreTheGlobalLocale) {
         std::string do_grouping() const override { return "\3"; }
     };
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Grouping));
-    const std::string log = log_of("level=0", [](Logger& log) { log.set_level(0) << 1234567 << ' ' << 2.5 << std::endl; });
+    const std::string log = log_of("level=0", [](Logger& logger) { logger.set_level(0) << 1234567 << ' ' << 2.5 << std::endl; });
     std::locale::global(previous);
     EXPECT_TRUE(log_body_is(log, "info:    : 1234567 2.5\n"));
 }

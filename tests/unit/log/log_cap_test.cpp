@@ -33,7 +33,8 @@ TEST_P(LogCapTest, StopsAtTheCap) {
     const std::size_t newline = stored("\n").size();
     const std::size_t opening = std::string("created: ").size() + 24 + newline;
     const std::string prefix = "info:    S: ";
-    const std::string filler(cap + c.filler_end - opening - prefix.size() - (c.end_filler_line ? newline : 0), '.');
+    const std::size_t filler_end = static_cast<std::size_t>(static_cast<long long>(cap) + c.filler_end);
+    const std::string filler(filler_end - opening - prefix.size() - (c.end_filler_line ? newline : 0), '.');
 
     write_file("_logger", "level=0\nmax_size=1\n");
     {
@@ -74,8 +75,8 @@ TEST_F(InTempDirectory, LongItemOverrunsTheCapByOnePartAtMost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, LogCapTest, ::testing::ValuesIn(cap_cases),
-                         [](const ::testing::TestParamInfo<CapCase>& info) {
-                             return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<CapCase>& param_info) {
+                             return "case" + std::to_string(param_info.index);
                          });
 
 }  // namespace

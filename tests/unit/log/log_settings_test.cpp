@@ -105,8 +105,8 @@ TEST_P(LogSettingsTest, ReadsSettingsAndActsOnThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsFiles, LogSettingsTest, ::testing::ValuesIn(settings_cases),
-                         [](const ::testing::TestParamInfo<SettingsCase>& info) {
-                             return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<SettingsCase>& param_info) {
+                             return "case" + std::to_string(param_info.index);
                          });
 
 TEST_F(InTempDirectory, NoSettingsFileCreatesNoLog) {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -33,7 +32,9 @@ void write_file(const std::string& name, const std::string& bytes) {
 
 std::string read_file(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 bool file_exists(const std::string& name) { return fs::exists(name); }

@@ -29,7 +29,7 @@ TEST_P(CheckerAgreesWithLoader, VerdictAndTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checker, CheckerAgreesWithLoader, testing::ValuesIn(config_fixtures),
-                         [](const testing::TestParamInfo<ConfigFixture>& info) { return fixture_name(info.param); });
+                         [](const testing::TestParamInfo<ConfigFixture>& param_info) { return fixture_name(param_info.param); });
 
 // Where each finding lands: "E" or "W", line and column.
 std::vector<std::string> places(const CheckReport& report) {
