@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Values, LogCatalogue,
                                            FieldValues{"largest", UINT32_MAX, UINT16_MAX, INT_MAX,
                                                        "C:\\Program Files\\plant 7\\lwconfig.lwc"},
                                            FieldValues{"negative", 7, 200, INT_MIN + 1, "nvo Temp"}),
-                         [](const ::testing::TestParamInfo<FieldValues>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<FieldValues>& param_info) { return std::string(param_info.param.what); });
 
 }  // namespace
 
