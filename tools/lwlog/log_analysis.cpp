@@ -361,8 +361,8 @@ void LogAnalysis::Analyser::gate_marked(Session& s, std::string_view name, std::
         if (s.gates_marked >= mark_order_.size()) {
             s.mismatch = "line " + std::to_string(number) + " marks gate " + std::to_string(s.gates_marked + 1) +
                          ", the configuration has " + std::to_string(mark_order_.size());
-        } else if (name != *mark_order_[s.gates_marked].second) {
-            const auto& [id, expected] = mark_order_[s.gates_marked];
+        } else if (name != *mark_order_[static_cast<std::size_t>(s.gates_marked)].second) {
+            const auto& [id, expected] = mark_order_[static_cast<std::size_t>(s.gates_marked)];
             s.mismatch = "line " + std::to_string(number) + " marks \"" + std::string(name) + "\" as gate " +
                          std::to_string(s.gates_marked + 1) + ", the configuration has id " + std::to_string(id) +
                          " \"" + *expected + "\"";
@@ -381,7 +381,7 @@ void LogAnalysis::Analyser::mark_failed(Session& s) {
     } else if (!s.mismatch.empty() || s.gates_marked >= mark_order_.size()) {
         s.failure += marked + " (which gate is not known: the gates marked do not match the configuration)";
     } else {
-        const auto& [id, name] = mark_order_[s.gates_marked];
+        const auto& [id, name] = mark_order_[static_cast<std::size_t>(s.gates_marked)];
         s.failure += " on id " + std::to_string(id) + " \"" + *name + "\"," + marked;
     }
 }
