@@ -21,13 +21,11 @@ build: $(addprefix build-,$(PRESETS))
 $(addprefix test-,$(PRESETS)): test-%: build-%
 	cd build/$* && ctest --output-on-failure -j $(JOBS)
 
-# Every suite runs; the result is red when any one of them failed. A test gets a second run
-# before it counts as failed: the Wine tests start many processes and have failed once in a while
-# on a loaded machine.
+# Every suite runs; the result is red when any one of them failed.
 test: build
 	@failed=; for p in $(PRESETS); do \
 	  echo "=== $$p tests ==="; \
-	  (cd build/$$p && ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)) || failed="$$failed $$p"; \
+	  (cd build/$$p && ctest --output-on-failure -j $(JOBS)) || failed="$$failed $$p"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "failed suites:$$failed"; exit 1; fi
 

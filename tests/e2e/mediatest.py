@@ -9,8 +9,10 @@ import argparse
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 
 TIME_TEXT = rb"(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) " \
             rb"[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}"
@@ -53,6 +55,32 @@ class Build:
         if not self.windows:
             return path
         return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class RunFolders:
+    """The folders of one run of a suite: tests/e2e/SUITE/runs/run-XXXXXXXX/NAME in the build.
+    Each run has a parent of its own, so that runs of a suite at the same time in one build folder
+    never share a folder. The parent is removed when the run passed and kept to be looked at when
+    it failed."""
+
+    def __init__(self, build, suite):
+        parent = os.path.join(build.binary_dir, "tests", "e2e", suite, "runs")
+        os.makedirs(parent, exist_ok=True)
+        self.path = os.path.realpath(tempfile.mkdtemp(prefix="run-", dir=parent))
+        # As an ordinary folder, not mkdtemp's private one: a case may run a host as another user.
+        os.chmod(self.path, 0o755)
+
+    def folder(self, name):
+        """A new empty folder of this run."""
+        path = os.path.join(self.path, name)
+        os.makedirs(path)
+        return path
+
+    def finish(self, passed):
+        if passed:
+            shutil.rmtree(self.path, ignore_errors=True)
+        else:
+            sys.stderr.write("the run's folders are kept in %s\n" % self.path)
 
 
 def expected_log_pattern(expected, build, exe_path=""):

@@ -13,6 +13,7 @@ import os
 import random
 import shutil
 import subprocess
+import sys
 import time
 import unittest
 
@@ -20,6 +21,7 @@ import mediatest
 
 ARGS = None
 BUILD = None
+RUNS = None
 WAIT_SECONDS = 120
 
 NETWORK = "nv nvA 2 0a1b\nnv nvB 1\nnv nvC 4\n"
@@ -98,9 +100,7 @@ class RunDir:
     """A fresh directory holding mediahost, the module and (unless left out) the simulator."""
 
     def __init__(self, name, library=True):
-        self.path = os.path.realpath(os.path.join(BUILD.binary_dir, "tests", "e2e", "faults", "runs", name))
-        shutil.rmtree(self.path, ignore_errors=True)
-        os.makedirs(self.path)
+        self.path = RUNS.folder(name)
         shutil.copy(os.path.join(BUILD.binary_dir, "tools", "mediahost", BUILD.program("mediahost")), self.path)
         shutil.copy(os.path.join(BUILD.binary_dir, BUILD.module_file()), self.path)
         if library:
@@ -524,13 +524,16 @@ class OutOfOrder(Case):
 
 
 def main():
-    global ARGS, BUILD
+    global ARGS, BUILD, RUNS
     parser = mediatest.argument_parser()
     parser.add_argument("--partial-library", required=True)
     parser.add_argument("--failing-init-library", required=True)
     parser.add_argument("--threaded-library", required=True)
     ARGS, BUILD, argv = mediatest.parse_arguments(parser)
-    unittest.main(argv=argv, verbosity=2)
+    RUNS = mediatest.RunFolders(BUILD, "faults")
+    passed = unittest.main(argv=argv, verbosity=2, exit=False).result.wasSuccessful()
+    RUNS.finish(passed)
+    sys.exit(0 if passed else 1)
 
 
 if __name__ == "__main__":

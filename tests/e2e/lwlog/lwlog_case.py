@@ -59,7 +59,8 @@ def main():
     sections = run_scenario.read_sections(args.case)
     if "script" in sections:
         sections["script"] *= int(sections.get("repeat", "1").strip() or "1")
-    run_dir = os.path.realpath(os.path.join(build.binary_dir, "tests", "e2e", "lwlog", "runs", name))
+    runs = mediatest.RunFolders(build, "lwlog")
+    run_dir = runs.folder(name)
     run_scenario.lay_out(build, run_dir, sections)
 
     host = os.path.join(run_dir, build.program("mediahost"))
@@ -67,6 +68,7 @@ def main():
     log_path = os.path.join(run_dir, "media.log")
     if not os.path.exists(log_path):
         sys.stderr.write("the session wrote no media.log\n%s" % session.stderr.decode(errors="replace"))
+        runs.finish(False)
         return 1
     with open(log_path, "rb") as f:
         log = f.read()
@@ -91,6 +93,7 @@ def main():
             ok = False
     if not ok:
         sys.stderr.write("--- media.log\n%s" % log.decode(errors="replace"))
+    runs.finish(ok)
     return 0 if ok else 1
 
 

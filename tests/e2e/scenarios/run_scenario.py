@@ -44,8 +44,6 @@ def read_sections(path):
 
 
 def lay_out(build, run_dir, sections):
-    shutil.rmtree(run_dir, ignore_errors=True)
-    os.makedirs(run_dir)
     b = build.binary_dir
     shutil.copy(os.path.join(b, "tools", "mediahost", build.program("mediahost")), run_dir)
     shutil.copy(os.path.join(b, build.module_file()), run_dir)
@@ -93,7 +91,8 @@ def main():
     build = mediatest.Build(args.build_dir, args.runner)
     name = os.path.splitext(os.path.basename(args.scenario))[0]
     sections = read_sections(args.scenario)
-    run_dir = os.path.realpath(os.path.join(build.binary_dir, "tests", "e2e", "scenarios", "runs", name))
+    runs = mediatest.RunFolders(build, "scenarios")
+    run_dir = runs.folder(name)
     lay_out(build, run_dir, sections)
 
     env = {"NLSIM_JOURNAL": "journal.txt"}
@@ -108,6 +107,7 @@ def main():
     dir_text = exe_path[:exe_path.rfind("\\") + 1]
     if args.show:
         show(run_dir, result, exe_path, dir_text)
+        runs.finish(True)
         return 0
     ok = True
     expected_exit = int(sections.get("exit", "0").strip() or "0")
@@ -136,6 +136,7 @@ def main():
         ok = False
     if not ok:
         sys.stderr.write("mediahost output:\n%s\n" % result.stdout.decode(errors="replace"))
+    runs.finish(ok)
     return 0 if ok else 1
 
 
