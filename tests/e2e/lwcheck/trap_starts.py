@@ -52,10 +52,9 @@ def network_of(config):
     return b"".join(b"nv %s 8\n" % name for name in names)
 
 
-def run_case(build, lwcheck, case):
+def run_case(build, runs, lwcheck, case):
     title, config, places, start_shows = case
-    run_dir = os.path.realpath(os.path.join(build.binary_dir, "tests", "e2e", "lwcheck", "traps",
-                                            re.sub(r"\W+", "_", title)))
+    run_dir = runs.folder(re.sub(r"\W+", "_", title))
     run_scenario.lay_out(build, run_dir, {"logger": "level=0\n", "script": "start\nstop\n"})
     for name, data in (("lwconfig.lwc", config), ("plant.net", network_of(config))):
         with open(os.path.join(run_dir, name), "wb") as f:
@@ -81,9 +80,11 @@ def run_case(build, lwcheck, case):
 def main():
     parser = mediatest.argument_parser()
     parser.add_argument("--lwcheck", required=True)
-    args = parser.parse_args()
-    build = mediatest.Build(args.build_dir, args.runner)
-    return mediatest.run_table(CASES, lambda case: run_case(build, args.lwcheck, case), separator="\n")
+    args, build, _ = mediatest.parse_arguments(parser)
+    runs = mediatest.RunFolders(build, "lwcheck")
+    code = mediatest.run_table(CASES, lambda case: run_case(build, runs, args.lwcheck, case), separator="\n")
+    runs.finish(code == 0)
+    return code
 
 
 if __name__ == "__main__":

@@ -90,14 +90,9 @@ def session(build, run_dir, script):
     build.run([os.path.join(run_dir, build.program("mediahost")), "--script", "script.txt"], cwd=run_dir)
 
 
-def main():
-    parser = mediatest.argument_parser()
-    parser.add_argument("--lwlog", required=True)
-    args = parser.parse_args()
-    build = mediatest.Build(args.build_dir, args.runner)
-    run_dir = os.path.realpath(os.path.join(build.binary_dir, "tests", "e2e", "lwlog", "runs", "follow"))
+def follow(build, lwlog, run_dir):
     run_scenario.lay_out(build, run_dir, SECTIONS)
-    follower = Follower(build, args.lwlog, run_dir)
+    follower = Follower(build, lwlog, run_dir)
     try:
         follower.wait_for(r"^lwlog: waiting for media\.log$")
         session(build, run_dir, FIRST_SESSION)
@@ -128,6 +123,16 @@ def main():
         return 1
     finally:
         follower.stop()
+
+
+def main():
+    parser = mediatest.argument_parser()
+    parser.add_argument("--lwlog", required=True)
+    args, build, _ = mediatest.parse_arguments(parser)
+    runs = mediatest.RunFolders(build, "lwlog")
+    code = follow(build, args.lwlog, runs.folder("follow"))
+    runs.finish(code == 0)
+    return code
 
 
 if __name__ == "__main__":
