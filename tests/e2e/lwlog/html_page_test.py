@@ -125,18 +125,23 @@ def expected_bars(csv_text):
 def main():
     parser = mediatest.argument_parser()
     parser.add_argument("--lwlog", required=True)
-    args = parser.parse_args()
-    build = mediatest.Build(args.build_dir, args.runner)
+    args, build, _ = mediatest.parse_arguments(parser)
     program = next((shutil.which(b) for b in BROWSERS if shutil.which(b)), None)
     if not program:
         sys.stderr.write("no headless browser (%s): scripts/install-deps installs one\n" % ", ".join(BROWSERS))
         return 1
 
+    runs = mediatest.RunFolders(build, "lwlog")
+    code = page_test(build, args.lwlog, program, runs.folder("html_page"))
+    runs.finish(code == 0)
+    return code
+
+
+def page_test(build, lwlog_program, program, run_dir):
     sections = run_scenario.read_sections(os.path.join(HERE, "cases", "requests.case"))
-    run_dir = os.path.realpath(os.path.join(build.binary_dir, "tests", "e2e", "lwlog", "runs", "html_page"))
     run_scenario.lay_out(build, run_dir, sections)
     build.run([os.path.join(run_dir, build.program("mediahost")), "--script", "script.txt"], cwd=run_dir)
-    lwlog = [args.lwlog, "--config", "lwconfig.lwc"]
+    lwlog = [lwlog_program, "--config", "lwconfig.lwc"]
     written = build.run(lwlog + ["--html", "page.html", "media.log"], cwd=run_dir)
     table = build.run(lwlog + ["--csv", "media.log"], cwd=run_dir)
     if written.returncode != 0 or table.returncode != 0:

@@ -44,6 +44,7 @@ def read_sections(path):
 
 
 def lay_out(build, run_dir, sections):
+    os.makedirs(run_dir, exist_ok=True)
     b = build.binary_dir
     shutil.copy(os.path.join(b, "tools", "mediahost", build.program("mediahost")), run_dir)
     shutil.copy(os.path.join(b, build.module_file()), run_dir)
