@@ -17,7 +17,8 @@ def file_bytes(path):
         return f.read()
 
 
-# (title, file content or None for no file, arguments, exit status, stdout, stderr)
+# (title, file content or None for no file, or a dict of file names and contents, arguments, exit
+# status, stdout, stderr)
 CASES = [
     ("clean file", b"fb.xif\n7,nv" + RECORD.encode(), ["lwconfig.lwc"], 0,
      "lwconfig.lwc: 1 record, 1 gate, 0 errors, 0 warnings: the module loads this file\n", ""),
@@ -67,6 +68,29 @@ CASES = [
      "lwconfig.lwc: 3 records, 3 gates, 0 errors, 1 warning: the module loads this file\n", ""),
     ("the shipped example", file_bytes(EXAMPLE), ["lwconfig.lwc"], 0,
      "lwconfig.lwc: 5 records, 5 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
+    ("names not on the plant", {"lwconfig.lwc": b"plant.net\n1,nvoTmp" + RECORD.encode() + b"2,nviSwitch" +
+                                RECORD.encode(), "plant.net": b"nv nvoTemp 2\nnv nviSwitch 4\n"},
+     ["--names", "plant.net", "lwconfig.lwc"], 3,
+     "lwconfig.lwc:2:3: error: gate name \"nvoTmp\" is no network variable of the plant (plant.net), so NLGateMark "
+     "fails on it and the start ends there; expected one of its names, the nearest \"nvoTemp\"\n"
+     "lwconfig.lwc: 2 records, 2 gates, 1 error, 0 warnings: the module loads this file, but its start fails at "
+     "NLGateMark: 1 gate name is not on the plant\n", ""),
+    ("a malformed network file", {"lwconfig.lwc": b"fb\n1,a" + RECORD.encode(), "plant.net": b"nv a 999\n"},
+     ["--names", "plant.net"], 2, "", "lwcheck: plant.net: line 1: nv needs a name and a size from 1 to 225\n"),
+    ("the logger alone", {"_logger.txt": b"level=0\nenabled=true \n"}, ["--logger", "_logger.txt"], 0,
+     "_logger.txt: warning: the module reads only a file named exactly \"_logger\", not \"_logger.txt\" (Windows "
+     "hides known extensions such as .txt); expected the file renamed to \"_logger\"\n"
+     "_logger.txt:2:9: warning: the module reads \"true \" as false, not true (only true, TRUE, on, ON, 1 and false, "
+     "FALSE, off, OFF, 0 are read as they look; a blank, tab or CR around the value is part of it); expected true "
+     "or false\n"
+     "_logger.txt: logging off: the module writes no media.log and leaves one there untouched; 2 warnings\n", ""),
+    ("the logger and the configuration", {"_logger": b"level=0\nmax_size=2\n", "lwconfig.lwc": b"fb\n1,a" +
+                                          RECORD.encode()}, ["--logger", "_logger", "lwconfig.lwc"], 0,
+     "_logger: logging on, level 0 (info: every line), cap 2097152 bytes; 0 warnings\n"
+     "lwconfig.lwc: 1 record, 1 gate, 0 errors, 0 warnings: the module loads this file\n", ""),
+    ("a logger settings file saved with an extension", {"_logger.txt": b"level=0\n"}, ["--logger", "_logger"], 2, "",
+     "lwcheck: cannot read _logger (without it the module logs nothing); there is a _logger.txt, but the module "
+     "reads only a file named exactly \"_logger\"\n"),
     ("missing file", None, ["absent.lwc"], 2, "", "lwcheck: cannot read absent.lwc\n"),
     ("unknown option", None, ["--strict"], 2, None, None),
     ("help", None, ["--help"], 0, None, ""),
@@ -81,10 +105,11 @@ def run_case(build, lwcheck, case):
     title, content, args, status, stdout, stderr = case
     work = tempfile.mkdtemp(prefix="lwcheck-")
     try:
-        if content is not None:
-            name = next((a for a in args if not a.startswith("-")), "lwconfig.lwc")
+        if content is not None and not isinstance(content, dict):
+            content = {next((a for a in args if not a.startswith("-")), "lwconfig.lwc"): content}
+        for name, data in (content or {}).items():
             with open(os.path.join(work, name), "wb") as f:
-                f.write(content)
+                f.write(data)
         result = build.run([lwcheck] + args, cwd=work)
         problems = []
         if result.returncode != status:
