@@ -220,6 +220,7 @@ void LogAnalysis::Analyser::stop_line(const LogLine& line, std::uint64_t number)
     Session& s = *session_;
     s.last_step = order;
     if (line.kind == LineKind::stop_step_failed) s.failed_steps.push_back(failed_call(line.call, line.code));
+    if (line.kind == LineKind::library_kept) s.failed_steps.push_back("NLStop not called (the task may still run)");
     if (line.kind == LineKind::nothing_to_do) {
         s.outcome = Session::Outcome::nothing_to_do;
         close_session();

@@ -68,7 +68,7 @@ const Pattern patterns[] = {
     {T::config_unload_failed, K::stop_step_failed, C::config_unload},
     {T::stop_ok, K::stop_step_ok, C::stop},
     {T::stop_failed, K::stop_step_failed, C::stop},
-    {T::library_kept, K::stop_step_failed, C::stop},
+    {T::library_kept, K::library_kept, C::stop},
     {T::nothing_to_do, K::nothing_to_do},
 
     {T::request, K::request},

@@ -56,6 +56,7 @@ enum class LineKind {
     // StopMedia
     stop_step_ok,
     stop_step_failed,
+    library_kept,      // NLStop not called: the library's background task may still run
     nothing_to_do,
     // WriteMedia and ReadMedia
     request,           // "request:"
