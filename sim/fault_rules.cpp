@@ -10,15 +10,15 @@ bool FaultRules::has(const std::string& function, const std::string& variable) c
     return rules_.count(Key(function, variable)) != 0;
 }
 
-bool FaultRules::take(FaultRule& rule, NlResult& status) {
+bool FaultRules::take(FaultRule& rule, NlStatus& status) {
     if (rule.next >= rule.statuses.size()) return false;
     status = rule.statuses[rule.next];
     if (!rule.repeat_last || rule.next + 1 < rule.statuses.size()) ++rule.next;
     return true;
 }
 
-NlResult FaultRules::next(std::string_view function, std::string_view variable) {
-    NlResult status = 0;
+NlStatus FaultRules::next(std::string_view function, std::string_view variable) {
+    NlStatus status = 0;
     if (rules_.empty()) return status;
     if (!variable.empty()) {
         auto specific = rules_.find(Key(function, variable));

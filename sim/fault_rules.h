@@ -14,7 +14,7 @@
 namespace media {
 
 struct FaultRule {
-    std::vector<NlResult> statuses;
+    std::vector<NlStatus> statuses;
     bool repeat_last = false;
     std::size_t next = 0;
 };
@@ -25,7 +25,7 @@ public:
     void add(const std::string& function, const std::string& variable, FaultRule rule);
     // The status this call is to answer, or 0 for normal behaviour. A rule for the variable
     // that still has statuses goes before the function's general rule.
-    NlResult next(std::string_view function, std::string_view variable = {});
+    NlStatus next(std::string_view function, std::string_view variable = {});
     bool has(const std::string& function, const std::string& variable) const;
 
 private:
@@ -38,7 +38,7 @@ private:
             return Key(a.first, a.second) < Key(b.first, b.second);
         }
     };
-    static bool take(FaultRule& rule, NlResult& status);
+    static bool take(FaultRule& rule, NlStatus& status);
     std::map<std::pair<std::string, std::string>, FaultRule, KeyLess> rules_;
 };
 

@@ -63,7 +63,7 @@ JournalLine& JournalLine::output(const unsigned char* b) {
     return *this;
 }
 
-NlResult JournalLine::finish(NlResult result) {
+NlStatus JournalLine::finish(NlStatus result) {
     if (!on_) return result;
     line_ += " -> " + std::to_string(result) + "\n";
     // Opened per line: the journal survives the library being unloaded and loaded again.

@@ -24,7 +24,7 @@ public:
     JournalLine& bytes(const unsigned char* b, std::size_t count);  // hex, or null
     JournalLine& output(const unsigned char* b);  // a buffer the call fills: "out", or null
     // Ends the line with " -> result", writes it when journalling is on, and returns the result.
-    NlResult finish(NlResult result);
+    NlStatus finish(NlStatus result);
     // Whether this line is kept: a caller skips work that only the journal needs.
     bool on() const { return on_; }
 

@@ -72,7 +72,7 @@ std::string read_fault(std::istringstream& words, Network& network) {
         if (token == "*" && !rule.statuses.empty() && !rule.repeat_last) {
             rule.repeat_last = true;
         } else if (!rule.repeat_last && parse_number(token, 0xFFFF, status)) {
-            rule.statuses.push_back(static_cast<NlResult>(status));
+            rule.statuses.push_back(static_cast<NlStatus>(status));
         } else {
             return "bad status '" + token + "' in the rule for " + target;
         }

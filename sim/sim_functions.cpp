@@ -50,7 +50,7 @@ NlAnswer init_memory() {
 std::string_view name_of(const char* gate_name) { return gate_name ? gate_name : ""; }
 
 // The variable that a gate call addresses once the call is allowed, or the status that refuses it.
-NlResult find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver, NetworkVariable*& variable) {
+NlStatus find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver, NetworkVariable*& variable) {
     Fieldbus& b = bus();
     if (!gate_name || !buffer) return sim_null_argument;
     if (!b.config_loaded || (needs_driver && !b.driver_open)) return sim_wrong_state;
@@ -61,22 +61,22 @@ NlResult find_marked(const char* gate_name, const unsigned char* buffer, bool ne
     return 0;
 }
 
-NlResult read_variable(const char* function, const char* gate_name, std::uint32_t flags, unsigned char* value,
+NlStatus read_variable(const char* function, const char* gate_name, std::uint32_t flags, unsigned char* value,
                        bool on_net) {
     JournalLine line(function);
     line.text(gate_name).number(flags).output(value);
-    if (NlResult fault = bus().network.faults.next(function, name_of(gate_name))) return line.finish(fault);
+    if (NlStatus fault = bus().network.faults.next(function, name_of(gate_name))) return line.finish(fault);
     NetworkVariable* variable = nullptr;
-    if (NlResult refused = find_marked(gate_name, value, on_net, variable)) return line.finish(refused);
+    if (NlStatus refused = find_marked(gate_name, value, on_net, variable)) return line.finish(refused);
     std::memset(value, 0, gate_value_size);
     std::memcpy(value, variable->value.data(), variable->value.size());
     return line.finish(0);
 }
 
 // Closes one running part: refused when it is not running, or when a fault rule says so.
-NlResult close_part(const char* function, bool& running) {
+NlStatus close_part(const char* function, bool& running) {
     JournalLine line(function);
-    if (NlResult fault = bus().network.faults.next(function)) return line.finish(fault);
+    if (NlStatus fault = bus().network.faults.next(function)) return line.finish(fault);
     if (!running) return line.finish(sim_wrong_state);
     running = false;
     return line.finish(0);
@@ -92,14 +92,14 @@ NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal() {
     return static_cast<NlAnswer>(JournalLine("NLInitMemoryInternal").finish(init_memory()));
 }
 
-NlResult NL_CALLING_CONVENTION NLFreeMemory() {
+NlStatus NL_CALLING_CONVENTION NLFreeMemory() {
     JournalLine line("NLFreeMemory");
-    if (NlResult fault = bus().network.faults.next("NLFreeMemory")) return line.finish(fault);
+    if (NlStatus fault = bus().network.faults.next("NLFreeMemory")) return line.finish(fault);
     bus() = Fieldbus{};
     return line.finish(0);
 }
 
-NlResult NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+NlStatus NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                                             std::uint32_t d) {
     JournalLine line("NLConfigLoad");
     line.text(file_name).number(a).number(b).number(c).number(d);
@@ -115,25 +115,25 @@ NlResult NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t
         return line.finish(sim_file_malformed);
     }
     // The file's own rule for NLConfigLoad decides this very load.
-    if (NlResult fault = network.faults.next("NLConfigLoad")) return line.finish(fault);
+    if (NlStatus fault = network.faults.next("NLConfigLoad")) return line.finish(fault);
     bus_state.network = std::move(network);
     bus_state.config_loaded = true;
     return line.finish(0);
 }
 
-NlResult NL_CALLING_CONVENTION NLConfigUnload() {
+NlStatus NL_CALLING_CONVENTION NLConfigUnload() {
     Fieldbus& b = bus();
-    const NlResult result = close_part("NLConfigUnload", b.config_loaded);
+    const NlStatus result = close_part("NLConfigUnload", b.config_loaded);
     if (result == 0) b.network = Network{};
     return result;
 }
 
-NlResult NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a, std::uint32_t b,
+NlStatus NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a, std::uint32_t b,
                                           std::uint32_t instance) {
     JournalLine line("NLGateMark");
     line.text(gate_name).number(a).number(b).number(instance);
     Fieldbus& bus_state = bus();
-    if (NlResult fault = bus_state.network.faults.next("NLGateMark", name_of(gate_name))) return line.finish(fault);
+    if (NlStatus fault = bus_state.network.faults.next("NLGateMark", name_of(gate_name))) return line.finish(fault);
     if (!gate_name) return line.finish(sim_null_argument);
     if (!bus_state.config_loaded) return line.finish(sim_wrong_state);
     auto found = bus_state.network.variables.find(std::string_view(gate_name));
@@ -142,46 +142,46 @@ NlResult NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a
     return line.finish(0);
 }
 
-NlResult NL_CALLING_CONVENTION NLDoConvert(std::uint32_t a) {
+NlStatus NL_CALLING_CONVENTION NLDoConvert(std::uint32_t a) {
     JournalLine line("NLDoConvert");
     line.number(a);
-    if (NlResult fault = bus().network.faults.next("NLDoConvert")) return line.finish(fault);
+    if (NlStatus fault = bus().network.faults.next("NLDoConvert")) return line.finish(fault);
     return line.finish(0);
 }
 
-NlResult NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t a) {
+NlStatus NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t a) {
     JournalLine line("NLDrvOpen");
     line.number(a);
     Fieldbus& b = bus();
-    if (NlResult fault = b.network.faults.next("NLDrvOpen")) return line.finish(fault);
+    if (NlStatus fault = b.network.faults.next("NLDrvOpen")) return line.finish(fault);
     if (!b.config_loaded || b.driver_open) return line.finish(sim_wrong_state);
     b.driver_open = true;
     return line.finish(0);
 }
 
-NlResult NL_CALLING_CONVENTION NLDrvClose() { return close_part("NLDrvClose", bus().driver_open); }
+NlStatus NL_CALLING_CONVENTION NLDrvClose() { return close_part("NLDrvClose", bus().driver_open); }
 
-NlResult NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+NlStatus NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     JournalLine line("NLBacktaskLaunch");
     line.number(a).number(b).number(c);
     Fieldbus& bus_state = bus();
-    if (NlResult fault = bus_state.network.faults.next("NLBacktaskLaunch")) return line.finish(fault);
+    if (NlStatus fault = bus_state.network.faults.next("NLBacktaskLaunch")) return line.finish(fault);
     if (!bus_state.driver_open || bus_state.backtask_launched) return line.finish(sim_wrong_state);
     bus_state.backtask_launched = true;
     return line.finish(0);
 }
 
-NlResult NL_CALLING_CONVENTION NLBacktaskStop() { return close_part("NLBacktaskStop", bus().backtask_launched); }
+NlStatus NL_CALLING_CONVENTION NLBacktaskStop() { return close_part("NLBacktaskStop", bus().backtask_launched); }
 
-NlResult NL_CALLING_CONVENTION NLGateRead(const char* gate_name, std::uint32_t flags, unsigned char* value) {
+NlStatus NL_CALLING_CONVENTION NLGateRead(const char* gate_name, std::uint32_t flags, unsigned char* value) {
     return read_variable("NLGateRead", gate_name, flags, value, false);
 }
 
-NlResult NL_CALLING_CONVENTION NLGateReadOnNet(const char* gate_name, std::uint32_t flags, unsigned char* value) {
+NlStatus NL_CALLING_CONVENTION NLGateReadOnNet(const char* gate_name, std::uint32_t flags, unsigned char* value) {
     return read_variable("NLGateReadOnNet", gate_name, flags, value, true);
 }
 
-NlResult NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t flags, unsigned char* value) {
+NlStatus NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t flags, unsigned char* value) {
     JournalLine line("NLGateWrite");
     line.text(gate_name).number(flags);
     if (line.on()) {
@@ -190,9 +190,9 @@ NlResult NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t 
         // The journal shows the bytes that land in the variable; 16 when the name is unknown.
         line.bytes(value, known != variables.end() ? known->second.value.size() : 16);
     }
-    if (NlResult fault = bus().network.faults.next("NLGateWrite", name_of(gate_name))) return line.finish(fault);
+    if (NlStatus fault = bus().network.faults.next("NLGateWrite", name_of(gate_name))) return line.finish(fault);
     NetworkVariable* variable = nullptr;
-    if (NlResult refused = find_marked(gate_name, value, true, variable)) return line.finish(refused);
+    if (NlStatus refused = find_marked(gate_name, value, true, variable)) return line.finish(refused);
     std::memcpy(variable->value.data(), value, variable->value.size());
     return line.finish(0);
 }
@@ -209,10 +209,10 @@ NlAnswer NL_CALLING_CONVENTION NLIsConfigLoaded() {
     return static_cast<NlAnswer>(JournalLine("NLIsConfigLoaded").finish(bus().config_loaded));
 }
 
-NlResult NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t instance) {
+NlStatus NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t instance) {
     JournalLine line("NLCallbackInstFree");
     line.number(instance);
-    if (NlResult fault = bus().network.faults.next("NLCallbackInstFree")) return line.finish(fault);
+    if (NlStatus fault = bus().network.faults.next("NLCallbackInstFree")) return line.finish(fault);
     return line.finish(0);
 }
 

@@ -5,12 +5,12 @@
 
 namespace media {
 
-constexpr NlResult sim_not_simulated = 1;  // a function the simulator only exports
-constexpr NlResult sim_null_argument = 2;
-constexpr NlResult sim_file_not_opened = 3;
-constexpr NlResult sim_file_malformed = 4;
-constexpr NlResult sim_wrong_state = 5;  // called out of order: nothing loaded, not open, twice
-constexpr NlResult sim_unknown_variable = 6;
-constexpr NlResult sim_not_marked = 7;
+constexpr NlStatus sim_not_simulated = 1;  // a function the simulator only exports
+constexpr NlStatus sim_null_argument = 2;
+constexpr NlStatus sim_file_not_opened = 3;
+constexpr NlStatus sim_file_malformed = 4;
+constexpr NlStatus sim_wrong_state = 5;  // called out of order: nothing loaded, not open, twice
+constexpr NlStatus sim_unknown_variable = 6;
+constexpr NlStatus sim_not_marked = 7;
 
 }  // namespace media

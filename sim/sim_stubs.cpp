@@ -8,7 +8,7 @@
 namespace media {
 
 #define NLSIM_STUB(name) \
-    NLSIM_EXPORT NlResult NL_CALLING_CONVENTION name() { \
+    NLSIM_EXPORT NlStatus NL_CALLING_CONVENTION name() { \
         return JournalLine(#name).finish(sim_not_simulated); \
     }
 NL_FUNCTION_LIST(NLSIM_STUB, NL_IGNORE_CALLED)

@@ -2,14 +2,13 @@
 // Binding of the fieldbus access library NL210_32.DLL: the table of its functions, bound by
 // name at run time, the loader's two operations, and typed calls of the functions the module uses.
 
+#include "fieldbus/nl_functions.h"
 #include "fieldbus/nl_names.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace media {
-
-using NlStatus = std::uint16_t;
 
 // The library's own codes that the module acts on.
 constexpr NlStatus nl_ok = 0;

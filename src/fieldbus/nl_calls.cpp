@@ -11,7 +11,7 @@ using F = NlFunction;
 
 template <NlFunction function, class... Arguments>
 NlStatus status_call(const NlApi& api, Arguments... arguments) {
-    NlResult status = 0;
+    NlStatus status = 0;
     return nl_call<function>(api, status, arguments...) ? status : nl_not_exported;
 }
 
@@ -30,7 +30,7 @@ NlStatus nl_gate_mark(const NlApi& api, const char* gate_name, std::uint32_t ins
     return status_call<F::NLGateMark>(api, gate_name, 0u, 0u, instance);
 }
 void nl_do_convert(const NlApi& api) {
-    NlResult ignored = 0;
+    NlStatus ignored = 0;
     nl_call<F::NLDoConvert>(api, ignored, 0u);
 }
 NlStatus nl_drv_open(const NlApi& api) { return status_call<F::NLDrvOpen>(api, 0u); }

@@ -17,35 +17,35 @@ namespace media {
 #define NL_CALLING_CONVENTION
 #endif
 
-using NlResult = std::uint16_t;  // a status; 0 = success
+using NlStatus = std::uint16_t;  // a status; 0 = success
 using NlAnswer = std::uint8_t;   // the memory initialisation's code (0 = success), or a query's byte
 
 // A value buffer holds gate_value_size bytes; the library writes at most that many.
 
 using NlInitMemoryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 using NlInitMemoryInternalFunction = NlAnswer(NL_CALLING_CONVENTION*)();
-using NlFreeMemoryFunction = NlResult(NL_CALLING_CONVENTION*)();
+using NlFreeMemoryFunction = NlStatus(NL_CALLING_CONVENTION*)();
 // file name, then four zeros
-using NlConfigLoadFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
+using NlConfigLoadFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
                                                               std::uint32_t, std::uint32_t);
-using NlConfigUnloadFunction = NlResult(NL_CALLING_CONVENTION*)();
+using NlConfigUnloadFunction = NlStatus(NL_CALLING_CONVENTION*)();
 // gate name, 0, 0, instance handle of the host's executable
-using NlGateMarkFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
+using NlGateMarkFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
                                                             std::uint32_t);
 // 0; result ignored
-using NlDoConvertFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
+using NlDoConvertFunction = NlStatus(NL_CALLING_CONVENTION*)(std::uint32_t);
 // 0
-using NlDrvOpenFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
-using NlDrvCloseFunction = NlResult(NL_CALLING_CONVENTION*)();
+using NlDrvOpenFunction = NlStatus(NL_CALLING_CONVENTION*)(std::uint32_t);
+using NlDrvCloseFunction = NlStatus(NL_CALLING_CONVENTION*)();
 // 10, 1, 10
-using NlBacktaskLaunchFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t, std::uint32_t, std::uint32_t);
-using NlBacktaskStopFunction = NlResult(NL_CALLING_CONVENTION*)();
+using NlBacktaskLaunchFunction = NlStatus(NL_CALLING_CONVENTION*)(std::uint32_t, std::uint32_t, std::uint32_t);
+using NlBacktaskStopFunction = NlStatus(NL_CALLING_CONVENTION*)();
 // gate name, 0, value buffer: NLGateRead, NLGateReadOnNet (filled on 0) and NLGateWrite (sent)
-using NlGateValueFunction = NlResult(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, unsigned char*);
+using NlGateValueFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, unsigned char*);
 // NLIsBacktaskLaunched, NLIsDrvOpened, NLIsConfigLoaded: nonzero = true
 using NlQueryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 // instance handle; result ignored
-using NlCallbackInstFreeFunction = NlResult(NL_CALLING_CONVENTION*)(std::uint32_t);
+using NlCallbackInstFreeFunction = NlStatus(NL_CALLING_CONVENTION*)(std::uint32_t);
 
 // The type of each function that the module calls, by its entry in the name list.
 template <NlFunction function>

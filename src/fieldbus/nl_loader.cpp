@@ -37,7 +37,7 @@ NlStatus NLStartSimple(NlApi& api) {
 NlStatus NLStop(NlApi& api, std::uint32_t instance) {
     if (instance == 0) return nl_handle_zero;
     if (!api.loaded()) return nl_not_loaded;
-    NlResult ignored = 0;
+    NlStatus ignored = 0;
     nl_call<NlFunction::NLCallbackInstFree>(api, ignored, instance);
     nl_call<NlFunction::NLFreeMemory>(api, ignored);
     unload(api);
