@@ -2,6 +2,7 @@
 // library its configuration, mark every gate, open the driver and launch the background task.
 // The first failure ends the sequence; nothing done before it is undone (StopMedia cleans up).
 
+#include "host/call_report.h"
 #include "host/module_state.h"
 
 #include "config/line_reader.h"
@@ -76,12 +77,8 @@ bool bring_up(ModuleState& state) {
     log_message<LogText::current_module>(log.set_level(level_info), module_path);
 
     log_message<LogText::start_simple_starting>(log.set_level(level_info));
-    const NlStatus started = NLStartSimple(state.api);
-    if (started != nl_ok) {
-        log_message<LogText::start_simple_failed>(log.set_level(level_error), started);
+    if (!report_call<LogText::start_simple_ok, LogText::start_simple_failed>(log, NLStartSimple(state.api)))
         return false;
-    }
-    log_message<LogText::start_simple_ok>(log.set_level(level_info));
     state.library_started = true;
 
     std::string fieldbus_config_name;
@@ -100,20 +97,8 @@ bool bring_up(ModuleState& state) {
 
     nl_do_convert(state.api);
 
-    const NlStatus opened = nl_drv_open(state.api);
-    if (opened != nl_ok) {
-        log_message<LogText::drv_open_failed>(log.set_level(level_error), opened);
-        return false;
-    }
-    log_message<LogText::drv_open_ok>(log.set_level(level_info));
-
-    const NlStatus launched = nl_backtask_launch(state.api);
-    if (launched != nl_ok) {
-        log_message<LogText::backtask_launch_failed>(log.set_level(level_error), launched);
-        return false;
-    }
-    log_message<LogText::backtask_launch_ok>(log.set_level(level_info));
-    return true;
+    return report_call<LogText::drv_open_ok, LogText::drv_open_failed>(log, nl_drv_open(state.api)) &&
+           report_call<LogText::backtask_launch_ok, LogText::backtask_launch_failed>(log, nl_backtask_launch(state.api));
 }
 
 }  // namespace

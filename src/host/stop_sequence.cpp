@@ -2,32 +2,24 @@
 // then release the library, unless its background task may still run. A failing step is logged
 // and the next one is taken all the same.
 
+#include "host/call_report.h"
 #include "host/module_state.h"
-#include "log/log_catalogue.h"
 
 namespace media {
 
 namespace {
 
-template <LogText ok_text, LogText failed_text>
-void report(Logger& log, NlStatus status) {
-    if (status == nl_ok)
-        log_message<ok_text>(log.set_level(level_info));
-    else
-        log_message<failed_text>(log.set_level(level_error), status);
-}
-
 struct ClosingStep {
     bool (*running)(const NlApi& api);
     NlStatus (*close)(const NlApi& api);
-    void (*report)(Logger& log, NlStatus status);
+    bool (*report)(Logger& log, NlStatus status);
 };
 
 constexpr ClosingStep backtask_step = {nl_is_backtask_launched, nl_backtask_stop,
-                                       report<LogText::backtask_stop_ok, LogText::backtask_stop_failed>};
+                                       report_call<LogText::backtask_stop_ok, LogText::backtask_stop_failed>};
 constexpr ClosingStep later_steps[] = {
-    {nl_is_drv_opened, nl_drv_close, report<LogText::drv_close_ok, LogText::drv_close_failed>},
-    {nl_is_config_loaded, nl_config_unload, report<LogText::config_unload_ok, LogText::config_unload_failed>},
+    {nl_is_drv_opened, nl_drv_close, report_call<LogText::drv_close_ok, LogText::drv_close_failed>},
+    {nl_is_config_loaded, nl_config_unload, report_call<LogText::config_unload_ok, LogText::config_unload_failed>},
 };
 
 // Stops the background task when the library reports it launched; true when it may still run
@@ -61,7 +53,7 @@ void stop_media(ModuleState& state) {
         log_message<LogText::library_kept>(log.set_level(level_error));
         forget_library(state.api);
     } else {
-        report<LogText::stop_ok, LogText::stop_failed>(log, NLStop(state.api, state.host_instance));
+        report_call<LogText::stop_ok, LogText::stop_failed>(log, NLStop(state.api, state.host_instance));
     }
 }
 
