@@ -97,19 +97,6 @@ const Pattern patterns[] = {
 };
 static_assert(sizeof(patterns) / sizeof(patterns[0]) == log_message_count, "every message of the module is known");
 
-constexpr std::size_t scope_count = static_cast<std::size_t>(LineScope::read_media) + 1;
-
-// The patterns of each scope, so that a line is tried only against its own scope's texts.
-const std::array<std::vector<const Pattern*>, scope_count>& patterns_by_scope() {
-    static const auto table = [] {
-        std::array<std::vector<const Pattern*>, scope_count> t;
-        for (const Pattern& p : patterns)
-            t[static_cast<std::size_t>(scope_named(log_message_of(p.text).scope))].push_back(&p);
-        return t;
-    }();
-    return table;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number as the module writes it: no leading zero, no plus sign, at most `max`.
@@ -161,23 +148,62 @@ bool match(std::string_view message, const LogMessage& pattern, LogLine& out) {
     return at == message.size();
 }
 
-// Whether the message may be this pattern, by its first character alone.
-bool may_begin(std::string_view message, const LogMessage& pattern) {
-    if (pattern.piece_count == 0) return message.empty();
-    const char* first = pattern.pieces[0].text;
-    return !first || (!message.empty() && message[0] == first[0]);
+constexpr std::size_t scope_count = static_cast<std::size_t>(LineScope::read_media) + 1;
+// A message's first character, or one past the characters for an empty message.
+constexpr std::size_t first_character_count = 257;
+
+std::size_t first_character(std::string_view message) {
+    return message.empty() ? first_character_count - 1 : static_cast<unsigned char>(message[0]);
 }
 
-bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
+// Whether a message beginning with this first character may be the pattern: a pattern that
+// begins with a number or a name may begin with anything but the end.
+bool may_begin(std::size_t first, const LogMessage& pattern) {
+    if (pattern.piece_count == 0) return first == first_character_count - 1;
+    const char* text = pattern.pieces[0].text;
+    return !text ? first != first_character_count - 1 : first == static_cast<unsigned char>(text[0]);
+}
+
+using Candidates = std::vector<const Pattern*>;
+
+// The patterns that a line may be, by its scope and its message's first character: a line is
+// tried only against the few texts that can match at all.
+const Candidates& candidates(LineScope scope, std::string_view message) {
+    static const auto table = [] {
+        std::vector<std::array<Candidates, first_character_count>> t(scope_count);
+        for (const Pattern& p : patterns) {
+            const LogMessage& message_of = log_message_of(p.text);
+            auto& by_first = t[static_cast<std::size_t>(scope_named(message_of.scope))];
+            for (std::size_t first = 0; first < first_character_count; ++first)
+                if (may_begin(first, message_of)) by_first[first].push_back(&p);
+        }
+        return t;
+    }();
+    return table[static_cast<std::size_t>(scope)][first_character(message)];
+}
+
+// Lowercase hexadecimal digits by table: a dump's digits and letters come in no order that a
+// branch could learn.
+bool is_hex_digit(char c) {
+    static const auto table = [] {
+        std::array<bool, 256> t{};
+        for (const char* d = "0123456789abcdef"; *d; ++d) t[static_cast<unsigned char>(*d)] = true;
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
 
 // A line of a buffer dump: 1 to 16 bytes as two lowercase hexadecimal digits, one blank between.
+// Tested a byte's group of three characters at a time.
 bool is_dump(std::string_view message) {
-    if (message.size() < 2 || message.size() > 16 * 3 - 1 || message.size() % 3 != 2) return false;
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        const bool ok = i % 3 == 2 ? message[i] == ' ' : is_hex_digit(message[i]);
-        if (!ok) return false;
+    const std::size_t size = message.size();
+    if (size < 2 || size > 16 * 3 - 1 || size % 3 != 2) return false;
+    const char* p = message.data();
+    for (std::size_t at = 0;; at += 3) {
+        if (!is_hex_digit(p[at]) || !is_hex_digit(p[at + 1])) return false;
+        if (at + 2 == size) return true;
+        if (p[at + 2] != ' ') return false;
     }
-    return true;
 }
 
 bool is_time_text(std::string_view t) {
@@ -230,7 +256,7 @@ bool is_frame_line(std::string_view line, const char* prefix) {
 LogLine parse_log_line(std::string_view line) {
     const int level = level_of_word(line.substr(0, log_level_word_length));
     if (level < 0) return bad("no level word");
-    const std::size_t separator = line.find(log_scope_separator, log_level_word_length);
+    const std::size_t separator = line.find(std::string_view(log_scope_separator), log_level_word_length);
     if (separator == std::string_view::npos) return bad("no scope");
     const std::string_view scope_name = line.substr(log_level_word_length, separator - log_level_word_length);
     const LineScope scope = scope_named(scope_name);
@@ -244,9 +270,8 @@ LogLine parse_log_line(std::string_view line) {
         out.kind = LineKind::dump;
         return out;
     }
-    for (const Pattern* p : patterns_by_scope()[static_cast<std::size_t>(scope)]) {
+    for (const Pattern* p : candidates(scope, message)) {
         const LogMessage& pattern = log_message_of(p->text);
-        if (!may_begin(message, pattern)) continue;
         LogLine candidate = out;
         if (match(message, pattern, candidate)) {
             candidate.kind = p->kind;
