@@ -35,7 +35,13 @@ bool at_number(const char*& cursor, const char* end) {
 // success `cursor` moves past the number; otherwise it is left at the number's first character.
 Scan scan_integer(const char*& cursor, const char* end, bool is_signed, std::uint32_t& bits) {
     const char* p = cursor;
-    // The common case first: up to nine plain digits, which fit every column.
+    // The usual column of a record first: one digit and its comma.
+    if (end - p >= 2 && unsigned(p[0]) - '0' <= 9 && p[1] == ',') {
+        bits = unsigned(p[0]) - '0';
+        cursor = p + 1;
+        return Scan::ok;
+    }
+    // Then up to nine plain digits, which fit every column.
     unsigned digit = 0;
     if (p != end && (digit = unsigned(*p) - '0') <= 9) {
         std::uint32_t value = digit;
