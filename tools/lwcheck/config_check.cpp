@@ -91,14 +91,6 @@ std::string fault_message(const std::string& line, const GateRecord& record) {
     return out.str();
 }
 
-// Position (0-based) of the first character of a column of a well-formed record.
-std::size_t column_start(const std::string& line, int column) {
-    std::size_t position = 0;
-    for (int c = 1; c < column; ++c) position = line.find(',', position) + 1;
-    while (position < line.size() && is_record_space(line[position])) ++position;
-    return position;
-}
-
 // The bits of the value that a write of the item may change, as [first, last) bit positions
 // counted from the most significant bit of byte 0.
 std::pair<std::uint64_t, std::uint64_t> item_bits(const GateEntry& e) {

@@ -29,14 +29,6 @@ std::string excerpt(const std::string& line, std::size_t position) {
 // Position (0-based) of the first character of column 2, the gate name, in a line with a comma.
 std::size_t name_start(const std::string& line) { return line.find(',') + 1; }
 
-// Position of the first non-blank character of a column of an accepted record.
-std::size_t column_start(const std::string& line, int column) {
-    std::size_t position = 0;
-    for (int c = 1; c < column; ++c) position = line.find(',', position) + 1;
-    while (position < line.size() && is_record_space(line[position])) ++position;
-    return position;
-}
-
 void check_blanks_around(const std::string& text, std::size_t first_column, const std::string& what,
                          const std::string& effect, const TrapFinding& warn) {
     if (text.empty()) return;
@@ -56,6 +48,13 @@ void check_blanks_around(const std::string& text, std::size_t first_column, cons
 }
 
 }  // namespace
+
+std::size_t column_start(const std::string& line, int column) {
+    std::size_t position = 0;
+    for (int c = 1; c < column; ++c) position = line.find(',', position) + 1;
+    while (position < line.size() && is_record_space(line[position])) ++position;
+    return position;
+}
 
 std::string quoted_text(const std::string& text) {
     std::string quoted = "\"";

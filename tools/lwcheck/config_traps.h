@@ -28,6 +28,10 @@ void check_record_traps(const std::string& line, const GateRecord& record, const
 // the module ignores it, and it does no harm.
 bool is_end_of_file_mark(const std::string& rest);
 
+// Position (0-based) of the first character of a column of a record that the module accepts,
+// the white space before a number skipped.
+std::size_t column_start(const std::string& line, int column);
+
 // The text quoted for a message, with control bytes shown as \xNN.
 std::string quoted_text(const std::string& text);
 
