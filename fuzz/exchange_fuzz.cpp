@@ -17,7 +17,6 @@
 #include "host/item_merge.h"
 #include "host/module_state.h"
 #include "fuzz/scope_checking_logger.h"
-#include "host/write_retry_pause.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -199,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ModuleState state;
     state.logger = &log;
     install_fake_library(state.api);
-    write_retry_pause = count_pause;
+    state.retry_pause = count_pause;
 
     // Now and then no library is bound (after a stop, or a start that failed early).
     const std::uint8_t gates = input.byte();

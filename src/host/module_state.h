@@ -7,6 +7,7 @@
 #include "config/gate_config.h"
 #include "fieldbus/nl_api.h"
 #include "log/logger.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ struct PendingRequest {
     bool usable = true;
 };
 
+using RetryPause = void (*)(unsigned milliseconds);
+
 struct ModuleState {
     Logger* logger = nullptr;  // owned; null until attach, or when it could not be created
     GateTable gate_table;
@@ -27,6 +30,9 @@ struct ModuleState {
     bool library_started = false;
     PendingRequest pending_request;
     NlApi api;
+    // The pause after a write that the library answered busy: 50 to 149 ms on the host's thread.
+    // Tests and fuzzers put a pause of their own so that they stay fast.
+    RetryPause retry_pause = platform::sleep_ms;
 
     Logger& log() { return logger ? *logger : null_logger(); }
 };

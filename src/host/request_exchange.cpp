@@ -3,18 +3,14 @@
 #include "host/hex_dump.h"
 #include "host/item_merge.h"
 #include "host/module_state.h"
-#include "host/write_retry_pause.h"
 
 #include "log/log_catalogue.h"
-#include "platform/platform.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
 namespace media {
-
-RetryPause write_retry_pause = platform::sleep_ms;
 
 namespace {
 
@@ -69,7 +65,7 @@ bool write_gate(ModuleState& state, const GateEntry& gate, std::uint32_t id, uns
             break;
         log_message<LogText::gate_write_failed>(log.set_level(level_error), written, id);
         log_message<LogText::retries_left>(log, left);
-        write_retry_pause(50 + static_cast<unsigned>(std::rand() % 100));
+        state.retry_pause(50 + static_cast<unsigned>(std::rand() % 100));
     }
     log_message<LogText::gate_write_failed>(log.set_level(level_error), written, id);
     return false;

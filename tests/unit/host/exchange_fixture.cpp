@@ -3,6 +3,5 @@
 namespace media {
 
 std::vector<unsigned> ExchangeTest::pauses;
-const RetryPause ExchangeTest::platform_pause = write_retry_pause;
 
 }  // namespace media

@@ -4,7 +4,6 @@
 #include "tests/unit/support/capturing_logger.h"
 #include "tests/unit/host/fake_library.h"
 #include "host/module_state.h"
-#include "host/write_retry_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +27,8 @@ protected:
         state.logger = &log;
         install_fake_library(state.api);
         pauses.clear();
-        write_retry_pause = [](unsigned milliseconds) { pauses.push_back(milliseconds); };
+        state.retry_pause = [](unsigned milliseconds) { pauses.push_back(milliseconds); };
     }
-    void TearDown() override { write_retry_pause = platform_pause; }
 
     void add_gate(std::uint32_t id, const GateEntry& entry) { state.gate_table.insert_if_absent(id, entry); }
 
@@ -59,9 +57,6 @@ protected:
                 result.push_back(line);
         return result;
     }
-
-private:
-    static const RetryPause platform_pause;
 };
 
 }  // namespace media
