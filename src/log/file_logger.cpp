@@ -20,8 +20,6 @@ LogSettings load_settings() {
     return settings.is_open() ? read_log_settings(settings) : silent_log_settings;
 }
 
-const std::string no_scope;
-
 }  // namespace
 
 FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf), out(&file) {
@@ -45,8 +43,8 @@ FileLogger::~FileLogger() {
     file.close();
 }
 
-const std::string& FileLogger::top_scope() const {
-    return unnamed_scopes > 0 || scopes.empty() ? no_scope : scopes.back();
+std::string_view FileLogger::top_scope() const {
+    return unnamed_scopes > 0 || scopes.empty() ? std::string_view() : std::string_view(scopes.back());
 }
 
 bool FileLogger::would_write() const {
@@ -58,7 +56,7 @@ bool FileLogger::let_through() {
         return false;
     if (at_line_start) {
         const char* word = log_level_word(line_level);
-        const std::string& scope = top_scope();
+        const std::string_view scope = top_scope();
         if (stream_formats()) {
             out << word << scope << log_scope_separator;
         } else {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace media {
@@ -41,7 +42,7 @@ public:
 private:
     // The write gate; when it lets the item through and the item begins a line, writes the prefix.
     bool let_through();
-    const std::string& top_scope() const;
+    std::string_view top_scope() const;
     // One item through the gate, formatted by the stream.
     template <class Item>
     Logger& write(const Item& item);
