@@ -7,6 +7,7 @@
 #include "fieldbus/nl_functions.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -30,8 +31,8 @@ struct Caller<Result (*)(Parameters...)> {
     using ResultType = Result;
     // The raw 32-bit result is cut to the width of the function's result.
     static Result call(const void* entry, Parameters... arguments) {
-        const std::uintptr_t words[] = {word(arguments)..., 0};
-        return static_cast<Result>(platform::call_foreign(entry, words, sizeof...(Parameters)));
+        const std::array<std::uintptr_t, sizeof...(Parameters)> words = {word(arguments)...};
+        return static_cast<Result>(platform::call_foreign(entry, words));
     }
 };
 

@@ -1,13 +1,13 @@
-/* std::uint32_t media::platform::call_foreign(const void* function, const uintptr_t* arguments, size_t count)
+/* std::uint32_t media::platform::call_foreign_words(const void* function, const uintptr_t* arguments, size_t count)
  *
  * The fieldbus library's calling convention is not documented: its functions may pop their
  * arguments (__stdcall) or leave them (__cdecl). The caller's stack pointer is kept in a
  * callee-saved register across the call and restored from it, so both leave the stack intact.
  * The callee also gets a 16-byte aligned stack, whatever alignment the host gave us. */
     .text
-    .globl __ZN5media8platform12call_foreignEPKvPKjj
-    .def __ZN5media8platform12call_foreignEPKvPKjj; .scl 2; .type 32; .endef
-__ZN5media8platform12call_foreignEPKvPKjj:
+    .globl __ZN5media8platform18call_foreign_wordsEPKvPKjj
+    .def __ZN5media8platform18call_foreign_wordsEPKvPKjj; .scl 2; .type 32; .endef
+__ZN5media8platform18call_foreign_wordsEPKvPKjj:
     pushl %ebp
     movl %esp, %ebp
     pushl %esi

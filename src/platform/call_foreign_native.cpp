@@ -4,7 +4,7 @@ namespace media {
 
 namespace platform {
 
-std::uint32_t call_foreign(const void* entry, const std::uintptr_t* a, std::size_t count) {
+std::uint32_t call_foreign_words(const void* entry, const std::uintptr_t* a, std::size_t count) {
     using U = std::uintptr_t;
     // A function pointer cannot be cast from a pointer to const; the entry is code, never written.
     void* const function = const_cast<void*>(entry);
@@ -17,7 +17,7 @@ std::uint32_t call_foreign(const void* entry, const std::uintptr_t* a, std::size
     case 3: return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U, U, U)>(function)(a[0], a[1], a[2]));
     case 4:
         return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U, U, U, U)>(function)(a[0], a[1], a[2], a[3]));
-    default:
+    default:  // 5: call_foreign passes no more
         return static_cast<std::uint32_t>(
             reinterpret_cast<U (*)(U, U, U, U, U)>(function)(a[0], a[1], a[2], a[3], a[4]));
     }

@@ -2,6 +2,7 @@
 // The only door to the operating system. Everything outside src/platform is portable C++17;
 // this header is what the rest of the module may ask of Windows (or, in the native build, of POSIX).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,10 +49,21 @@ bool stdin_is_terminal();
 // The process's resident memory (working set) in bytes, for the soak test; 0 when unknown.
 std::size_t resident_memory_bytes();
 
+// The most arguments a foreign call passes: the native build has a call for each count up to it.
+constexpr std::size_t call_foreign_max_arguments = 5;
+
+// The call behind call_foreign, for a count that call_foreign has checked.
+std::uint32_t call_foreign_words(const void* function, const std::uintptr_t* arguments, std::size_t count);
+
 // Calls a foreign function with 32-bit-wide arguments and returns its 32-bit result. The callee
 // may be __cdecl or __stdcall: the stack pointer is restored from a saved register afterwards,
-// so either convention leaves the caller's stack as it was.
-std::uint32_t call_foreign(const void* function, const std::uintptr_t* arguments, std::size_t count);
+// so either convention leaves the caller's stack as it was. More arguments than the native build
+// can pass do not compile.
+template <std::size_t count>
+std::uint32_t call_foreign(const void* function, const std::array<std::uintptr_t, count>& arguments) {
+    static_assert(count <= call_foreign_max_arguments, "a foreign call passes at most 5 arguments");
+    return call_foreign_words(function, arguments.data(), count);
+}
 
 }  // namespace platform
 

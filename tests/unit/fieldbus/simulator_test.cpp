@@ -196,7 +196,7 @@ TEST_F(Simulator, NamesItDoesNotSimulateAnswerAFailure) {
     // The module fixes no argument list for these names; a stub takes none.
     for (NlFunction stub : {NlFunction::NLGateFastWrite, NlFunction::NLGetTimeoutCallback}) {
         ASSERT_NE(api.entry(stub), nullptr);
-        const std::uint32_t result = platform::call_foreign(api.entry(stub), nullptr, 0);
+        const std::uint32_t result = platform::call_foreign(api.entry(stub), std::array<std::uintptr_t, 0>{});
         EXPECT_EQ(result & 0xFFFFu, not_simulated);
     }
 }
