@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 #include <fstream>
+#include <new>
 #include <string>
 
 namespace media {
@@ -105,7 +106,14 @@ bool bring_up(ModuleState& state) {
 
 int start_media(ModuleState& state) {
     LogScope scope(state.log(), log_scope_start_media);
-    return bring_up(state) ? 0 : -1;
+    // Whatever the sequence had allocated is given back by the unwinding; the gate table keeps
+    // the entries read before, as after any failed load.
+    try {
+        return bring_up(state) ? 0 : -1;
+    } catch (const std::bad_alloc&) {
+        log_message<LogText::start_out_of_memory>(state.log().set_level(level_error));
+        return -1;
+    }
 }
 
 }  // namespace media

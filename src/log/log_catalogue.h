@@ -59,6 +59,7 @@ enum class LogText : std::size_t {
     drv_open_failed,
     backtask_launch_ok,
     backtask_launch_failed,
+    start_out_of_memory,
     records_loaded,
     backtask_stop_ok,
     backtask_stop_failed,
@@ -236,6 +237,7 @@ inline constexpr LogMessage log_messages[] = {
     {LogText::backtask_launch_ok, log_scope_start_media, {log_parts::backtask_launch_ok.text}},
     {LogText::backtask_launch_failed, log_scope_start_media,
      {log_parts::backtask_launch_failed.text, log_code, log_parts::status_end}},
+    {LogText::start_out_of_memory, log_scope_start_media, {"out of memory"}},
     {LogText::records_loaded, log_scope_load_config, {"loaded ", log_number, " indices"}},
 
     {LogText::backtask_stop_ok, log_scope_stop_media, {log_parts::backtask_stop_ok.text}},

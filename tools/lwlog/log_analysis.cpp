@@ -206,6 +206,10 @@ void LogAnalysis::Analyser::start_line(const LogLine& line, std::uint64_t number
         if (s.records_loaded == 0) s.failure += " (no gate record)";
         s.outcome = Session::Outcome::failed;
         break;
+    case LineKind::start_out_of_memory:
+        s.failure = "out of memory";
+        s.outcome = Session::Outcome::failed;
+        break;
     default: return;
     }
     close_session();

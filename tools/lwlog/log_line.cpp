@@ -58,6 +58,7 @@ const Pattern patterns[] = {
     {T::drv_open_failed, K::start_failed, C::drv_open},
     {T::backtask_launch_ok, K::start_running, C::backtask_launch},
     {T::backtask_launch_failed, K::start_failed, C::backtask_launch},
+    {T::start_out_of_memory, K::start_out_of_memory},
     {T::records_loaded, K::records_loaded},
 
     {T::backtask_stop_ok, K::stop_step_ok, C::backtask_stop},

@@ -51,6 +51,7 @@ enum class LineKind {
     start_failed,      // "CALL: failed(CODE)", "NLConfigLoad: failed(CODE) on file NAME"
     config_missing,    // "cannot open file PATH"
     config_refused,    // "error in config file PATH"
+    start_out_of_memory,  // "out of memory"
     start_running,     // "NLBacktaskLaunch: ok "
     records_loaded,    // "loaded N indices"
     // StopMedia

@@ -35,6 +35,8 @@ const Recognised recognised[] = {
      LineScope::start_media, LibraryCall::none, 0, 0, 0, "C:\\plant\\lwconfig.lwc"},
     {"error:   StartMedia: error in config file lwconfig.lwc", LineKind::config_refused, LineScope::start_media,
      LibraryCall::none, 0, 0, 0, "lwconfig.lwc"},
+    {"error:   StartMedia: out of memory", LineKind::start_out_of_memory, LineScope::start_media,
+     LibraryCall::none, 0, 0, 0, ""},
     {"info:    load_config: loaded 12 indices", LineKind::records_loaded, LineScope::load_config,
      LibraryCall::none, 0, 0, 12, ""},
     {"error:   load_config: loaded 0 indices", LineKind::records_loaded, LineScope::load_config,
