@@ -1,0 +1,136 @@
+"""The module over a host's whole life, under Wine, in one process per case (lifetime_host):
+
+- reload: the module loaded, opened, closed and unloaded again and again, as a host reconnects;
+- start-stop: one load, then StartMedia, a read and StopMedia again and again, each of which
+  loads and unloads the simulator NL210_32.DLL;
+- squeeze: StartMedia with all of the address space reserved but a little and a configuration too
+  large for it, then a start that works once the space is back.
+
+Every cycle's "media.log" (or its lines of the cycle) is compared byte for byte. The host
+measures TLS slots, handles and committed memory, for reload and start-stop against the same
+number of loads of a DLL that does nothing, and fails beyond the bounds; its figures are printed.
+"""
+import os
+import shutil
+import tempfile
+import unittest
+
+import mediatest
+
+ARGS = None
+BUILD = None
+
+NETWORK = "nv nvA 2 0a1b\n"
+RECORD = ",nvA,0,0,2,0,0,0,0,0,0,0,0\n"
+CONFIG = "plant.net\n1" + RECORD
+# Far more gates than the squeezed address space holds: each is an entry of the gate table.
+SQUEEZE_GATES = 200000
+SQUEEZE_CONFIG = "plant.net\n" + "".join("%d%s" % (i, RECORD) for i in range(1, SQUEEZE_GATES + 1))
+
+ZEROS = " ".join(["00"] * 16)
+
+RELOAD_LOG = """created: <TIME>
+info:    OpenMedia: 
+info:    CloseMedia: 
+closed: <TIME>
+"""
+
+START_STOP_CYCLE_LOG = """info:    StartMedia: current module: <EXE>
+info:    StartMedia: NLStartSimple: starting...
+info:    StartMedia: NLStartSimple: ok
+info:    load_config: loaded 1 indices
+info:    StartMedia: NLConfigLoad: loaded plant.net
+info:    StartMedia: NLGateMark: marked nvA
+info:    StartMedia: NLDrvOpen: ok 
+info:    StartMedia: NLBacktaskLaunch: ok 
+info:    WriteMedia: request:
+info:    WriteMedia: 01 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00
+info:    WriteMedia: {zeros}
+info:    ReadMedia: read command
+info:    ReadMedia: NLGateRead: ok reading id 1
+info:    ReadMedia: answer:
+info:    ReadMedia: 01 0a 1b 00 00 00 00 00 00 00 00 00 00 00 00 00
+info:    ReadMedia: {zeros}
+info:    StopMedia: NLBacktaskStop: ok
+info:    StopMedia: NLDrvClose: ok
+info:    StopMedia: NLConfigUnload: ok
+info:    StopMedia: NLStop: ok
+""".format(zeros=ZEROS)
+
+# Errors only: the start that runs out of memory writes its one line, the start that works none.
+SQUEEZE_LOG = """created: <TIME>
+error:   StartMedia: out of memory
+closed: <TIME>
+"""
+
+
+class Lifetime(unittest.TestCase):
+    """Each case in a fresh run folder holding the host, the simulator and the host's files."""
+
+    def setUp(self):
+        runs = os.path.join(BUILD.binary_dir, "tests", "e2e", "lifetime", "runs")
+        os.makedirs(runs, exist_ok=True)
+        self.directory = tempfile.mkdtemp(prefix=self.id().rsplit(".", 1)[-1] + "_", dir=runs)
+        shutil.copy(ARGS.host, self.directory)
+        shutil.copy(ARGS.simulator, self.directory)
+        self.write("plant.net", NETWORK)
+
+    def tearDown(self):
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def write(self, name, text, newline="\n"):
+        with open(os.path.join(self.directory, name), "w", newline=newline) as f:
+            f.write(text)
+
+    def run_host(self, *arguments):
+        host = os.path.join(self.directory, os.path.basename(ARGS.host))
+        result = BUILD.run([host] + [str(a) for a in arguments], cwd=self.directory, timeout=7200)
+        output = result.stdout.decode(errors="replace")
+        print("\n" + output, end="")
+        self.assertEqual(result.returncode, 0, output + result.stderr.decode(errors="replace"))
+
+    def expected_log(self, text):
+        """The expected log as the module writes it, in a file for the host."""
+        self.write("expected.log", text, newline=BUILD.newline.decode())
+        return "expected.log"
+
+    def bounds(self):
+        return ["--max-handles", ARGS.max_handles, "--max-bytes", ARGS.max_bytes]
+
+    def cycles(self, count):
+        """The cycle count asked for; a case without one is skipped (each ctest entry runs some)."""
+        if not count:
+            self.skipTest("no cycles asked for")
+        return count
+
+    def test_reload(self):
+        self.write("_logger", "level=0\n")
+        self.run_host("reload", BUILD.host_path(ARGS.module), BUILD.host_path(ARGS.baseline),
+                      self.cycles(ARGS.reload_cycles),
+                      self.expected_log(RELOAD_LOG), *self.bounds())
+
+    def test_start_stop(self):
+        self.write("_logger", "level=0\nmax_size=64\n")
+        self.write("lwconfig.lwc", CONFIG)
+        self.run_host("start-stop", BUILD.host_path(ARGS.module), BUILD.host_path(ARGS.baseline),
+                      self.cycles(ARGS.start_stop_cycles), self.expected_log(START_STOP_CYCLE_LOG), *self.bounds())
+
+    def test_squeeze(self):
+        self.write("_logger", "level=2\n")
+        self.write("lwconfig.lwc", SQUEEZE_CONFIG)
+        self.run_host("squeeze", BUILD.host_path(ARGS.module), self.cycles(ARGS.squeeze_cycles),
+                      self.expected_log(SQUEEZE_LOG),
+                      ARGS.squeeze_free_kb, *self.bounds())
+
+
+if __name__ == "__main__":
+    parser = mediatest.argument_parser()
+    for option in ("--host", "--module", "--baseline", "--simulator"):
+        parser.add_argument(option, required=True)
+    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles"):
+        parser.add_argument(option, type=int, default=0)
+    parser.add_argument("--squeeze-free-kb", type=int, default=8192)
+    parser.add_argument("--max-handles", default="2")
+    parser.add_argument("--max-bytes", default="2048")
+    ARGS, BUILD, rest = mediatest.parse_arguments(parser)
+    unittest.main(argv=rest, verbosity=2)
