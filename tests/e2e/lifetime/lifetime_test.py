@@ -12,13 +12,14 @@ number of loads of a DLL that does nothing, and fails beyond the bounds; its fig
 """
 import os
 import shutil
-import tempfile
+import sys
 import unittest
 
 import mediatest
 
 ARGS = None
 BUILD = None
+RUNS = None
 
 NETWORK = "nv nvA 2 0a1b\n"
 RECORD = ",nvA,0,0,2,0,0,0,0,0,0,0,0\n"
@@ -68,15 +69,10 @@ class Lifetime(unittest.TestCase):
     """Each case in a fresh run folder holding the host, the simulator and the host's files."""
 
     def setUp(self):
-        runs = os.path.join(BUILD.binary_dir, "tests", "e2e", "lifetime", "runs")
-        os.makedirs(runs, exist_ok=True)
-        self.directory = tempfile.mkdtemp(prefix=self.id().rsplit(".", 1)[-1] + "_", dir=runs)
+        self.directory = RUNS.folder(self.id().rsplit(".", 1)[-1])
         shutil.copy(ARGS.host, self.directory)
         shutil.copy(ARGS.simulator, self.directory)
         self.write("plant.net", NETWORK)
-
-    def tearDown(self):
-        shutil.rmtree(self.directory, ignore_errors=True)
 
     def write(self, name, text, newline="\n"):
         with open(os.path.join(self.directory, name), "w", newline=newline) as f:
@@ -133,4 +129,7 @@ if __name__ == "__main__":
     parser.add_argument("--max-handles", default="2")
     parser.add_argument("--max-bytes", default="2048")
     ARGS, BUILD, rest = mediatest.parse_arguments(parser)
-    unittest.main(argv=rest, verbosity=2)
+    RUNS = mediatest.RunFolders(BUILD, "lifetime")
+    passed = unittest.main(argv=rest, verbosity=2, exit=False).result.wasSuccessful()
+    RUNS.finish(passed)
+    sys.exit(0 if passed else 1)
