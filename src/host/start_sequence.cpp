@@ -5,6 +5,7 @@
 #include "host/call_report.h"
 #include "host/module_state.h"
 
+#include "config/config_location.h"
 #include "config/line_reader.h"
 #include "log/log_catalogue.h"
 #include "platform/platform.h"
@@ -17,8 +18,6 @@ namespace media {
 
 namespace {
 
-constexpr const char* config_file_name = "lwconfig.lwc";
-
 // "lwconfig.lwc" beside the executable: the path the log shows, in the ANSI code page as the
 // "current module:" line has it (a letter outside that page reads as '?'), and the wide-character
 // path it is opened by, which names any folder as it is.
@@ -26,16 +25,6 @@ struct ConfigFile {
     std::string shown;
     std::wstring opened;
 };
-
-// The executable's path up to and including its last backslash (empty when there is none, as
-// npos + 1 is 0), then the file name.
-template <class Path>
-Path beside(const Path& executable, const char* file_name) {
-    Path path = executable.substr(0, executable.rfind(typename Path::value_type('\\')) + 1);
-    for (const char* c = file_name; *c != '\0'; ++c)
-        path += typename Path::value_type(*c);
-    return path;
-}
 
 bool load_gates(ModuleState& state, const ConfigFile& file, std::string& fieldbus_config_name) {
     Logger& log = state.log();
@@ -72,8 +61,7 @@ bool mark_gates(ModuleState& state) {
 bool bring_up(ModuleState& state) {
     Logger& log = state.log();
     const std::string module_path = platform::executable_path();
-    const ConfigFile config_file{beside(module_path, config_file_name),
-                                 beside(platform::executable_path_wide(), config_file_name)};
+    const ConfigFile config_file{config_path_for(module_path), config_path_for(platform::executable_path_wide())};
     state.host_instance = platform::executable_handle();
     log_message<LogText::current_module>(log.set_level(level_info), module_path);
 

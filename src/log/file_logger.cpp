@@ -6,26 +6,16 @@
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <locale>
 #include <new>
 #include <string_view>
 
 namespace media {
 
-namespace {
-
-LogSettings load_settings() {
-    std::ifstream settings("_logger", std::ios::binary);
-    return settings.is_open() ? read_log_settings(settings) : silent_log_settings;
-}
-
-}  // namespace
-
 FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf), out(&file) {
     // Numbers look the same whatever locale the host process has made global.
     out.imbue(std::locale::classic());
-    const LogSettings settings = load_settings();
+    const LogSettings settings = load_log_settings();
     threshold = settings.threshold;
     enabled = settings.enabled;
     cap_bytes = log_cap_bytes(settings.max_size);

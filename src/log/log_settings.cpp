@@ -1,6 +1,7 @@
 #include "log/log_settings.h"
 
 #include <climits>
+#include <fstream>
 
 namespace media {
 
@@ -96,6 +97,11 @@ LogSettings read_log_settings(std::istream& file) {
     get_bool_setting(file, enabled_key, settings.enabled, enabled_fallback);
     readable = readable && !file.bad();
     return readable ? settings : silent_log_settings;
+}
+
+LogSettings load_log_settings() {
+    std::ifstream settings(log_settings_file_name, std::ios::binary);
+    return settings.is_open() ? read_log_settings(settings) : silent_log_settings;
 }
 
 }  // namespace media

@@ -15,6 +15,8 @@ struct LogSettings {
     bool enabled;
 };
 
+constexpr const char* log_settings_file_name = "_logger";
+
 // The keys, and what each takes when it is missing, empty or negative.
 constexpr const char* level_key = "level";
 constexpr const char* max_size_key = "max_size";
@@ -55,6 +57,9 @@ void get_bool_setting(std::istream& file, const std::string& key, bool& value, b
 // "level" (fallback 2), "max_size" (fallback 1) and "enabled" (fallback true), in that order;
 // silent_log_settings when the file cannot be read.
 LogSettings read_log_settings(std::istream& file);
+
+// The settings of "_logger" in the current directory, as the logger reads them when it is created.
+LogSettings load_log_settings();
 
 // The cap in bytes for a max_size in megabytes. Above 4095 megabytes the cap no longer fits the
 // 32-bit file position and stops at 4 GiB - 1.

@@ -14,9 +14,23 @@ namespace platform {
 // Columns of the console that standard output writes to; 0 when it is no console (a file, a pipe).
 std::size_t console_columns();
 
-// From now on Ctrl-C (or a termination request) only sets the flag that interrupted() reads.
+// From now on Ctrl-C (or Ctrl-Break, or a termination request) only sets the flag that
+// interrupted() reads, and a read of standard input that the catching thread waits in at that
+// moment ends as at end of input.
 void catch_interrupt();
 bool interrupted();
+
+// Why the last platform::load_library on this thread failed: the system's message for its error
+// code (dlerror natively), without a trailing line end.
+std::string library_load_error();
+// The library of that file name if the process has it loaded already, with one more reference
+// that free_library drops; null when it is not loaded. Never loads it.
+void* loaded_library(const char* file_name);
+
+// The process's current directory.
+std::string current_directory();
+// True when both names lead to one and the same existing file.
+bool same_file(const std::string& first, const std::string& second);
 
 struct SharedRead {
     bool opened = false;

@@ -1,5 +1,6 @@
 #include "platform/tool_platform.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -25,6 +26,7 @@ std::size_t console_columns() {
 }
 
 void catch_interrupt() {
+    // Without SA_RESTART: a read of standard input waiting at that moment fails, as at its end.
     struct sigaction action {};
     action.sa_handler = note_interrupt;
     sigemptyset(&action.sa_mask);
@@ -33,6 +35,23 @@ void catch_interrupt() {
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+std::string library_load_error() {
+    const char* reason = dlerror();
+    return reason ? reason : "";
+}
+
+void* loaded_library(const char* file_name) { return dlopen(file_name, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD); }
+
+std::string current_directory() {
+    char path[4096] = {};
+    return getcwd(path, sizeof path) ? std::string(path) : std::string();
+}
+
+bool same_file(const std::string& first, const std::string& second) {
+    struct stat a {}, b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 SharedRead read_shared(const std::string& path, std::uint64_t offset, std::size_t count) {
     SharedRead read;

@@ -1,5 +1,7 @@
 #include "tools/common/media_binding.h"
 
+#include "platform/tool_platform.h"
+
 namespace media {
 
 namespace {
@@ -17,7 +19,7 @@ bool bind(platform::LibraryHandle library, const char* symbol, Function& functio
 bool MediaBinding::load(const std::string& module_file, std::string& error) {
     library = platform::load_library(module_file.c_str());
     if (!library) {
-        error = "cannot load " + module_file;
+        error = "cannot load " + module_file + ": " + platform::library_load_error();
         return false;
     }
     if (bind(library, open_media_symbol, open, error) && bind(library, close_media_symbol, close, error) &&

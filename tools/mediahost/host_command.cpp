@@ -9,23 +9,35 @@ namespace media {
 
 const char* const command_summary =
     "commands:\n"
-    "  open | close | start | stop     call the export of that name\n"
-    "  read ID                         read the gate's whole value\n"
-    "  write ID VALUE [--second-half]  write the gate's item: a bit field's value (decimal or 0x..),\n"
-    "                                  a half as a number up to 65535 (most significant byte first),\n"
-    "                                  a byte range as hex digits, two per byte\n"
-    "  raw HEX                         a whole 231-byte request in hex, shorter padded with zeros\n"
-    "  answer                          ReadMedia alone: carries out the request the module holds\n"
-    "  read, write, raw and answer also take --request-size N and --answer-size N: the buffer sizes that\n"
+    "  open | close | start | stop      call the export of that name\n"
+    "  read ID... | read all            read each gate's whole value (all: every configured gate)\n"
+    "  write ID VALUE [--second-half]   write the gate's item: a bit field's value (decimal or 0x..),\n"
+    "                                   a half as a number up to 65535 (most significant byte first),\n"
+    "                                   a byte range as hex digits, two per byte\n"
+    "  poll ID...|all [--interval MS] [--count N]\n"
+    "                                   read the gates every MS milliseconds (default 1000), N rounds\n"
+    "                                   (default: until Ctrl-C), then a summary per gate\n"
+    "  raw HEX                          a whole 231-byte request in hex, shorter padded with zeros\n"
+    "  answer                           ReadMedia alone: carries out the request the module holds\n"
+    "  sleep MS                         wait MS milliseconds\n"
+    "  sim RULE                         a rule for the simulator, at once: fault FUNCTION[:NAME] STATUS... [*],\n"
+    "                                   delay FUNCTION[:NAME] MS, value NAME HEX, clear\n"
+    "  help                             this list\n"
+    "  quit | exit                      end the session (as does the end of input, or Ctrl-C)\n"
+    "  read and poll take --as TYPE: the item's bytes as int8, uint8, int16, uint16, int32, uint32\n"
+    "  or float32, big-endian (add -le for little-endian), or text\n"
+    "  read, write, raw and answer take --request-size N and --answer-size N: the buffer sizes that\n"
     "  the host hands the module (0: no buffer at all)\n"
     "commands are separated by ';', by a new line, or simply begin at the next command name\n";
 
 namespace {
 
 const std::map<std::string, CommandKind> command_names = {
-    {"open", CommandKind::open},   {"close", CommandKind::close}, {"start", CommandKind::start},
-    {"stop", CommandKind::stop},   {"read", CommandKind::read},   {"write", CommandKind::write},
-    {"raw", CommandKind::raw},     {"answer", CommandKind::answer},
+    {"open", CommandKind::open},     {"close", CommandKind::close}, {"start", CommandKind::start},
+    {"stop", CommandKind::stop},     {"read", CommandKind::read},   {"write", CommandKind::write},
+    {"raw", CommandKind::raw},       {"answer", CommandKind::answer}, {"poll", CommandKind::poll},
+    {"sleep", CommandKind::sleep},   {"sim", CommandKind::sim},     {"help", CommandKind::help},
+    {"quit", CommandKind::quit},     {"exit", CommandKind::quit},
 };
 
 }  // namespace
@@ -51,57 +63,122 @@ bool parse_size(const std::string& word, int& size) {
     return true;
 }
 
+bool parse_id(const std::string& word, std::uint32_t& id, std::string& error) {
+    unsigned long long value = 0;
+    if (!parse_number(word, 0xffffffffull, value)) {
+        error = "the gate id must be a number from 0 to 4294967295, not " + word;
+        return false;
+    }
+    id = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// The option at words[i] with its value, for the commands that take it; false when it is not
+// one of theirs.
+bool parse_option(const std::vector<std::string>& words, std::size_t& i, HostCommand& command, std::string& error) {
+    const std::string& word = words[i];
+    const bool exchanges = command.kind == CommandKind::read || command.kind == CommandKind::write ||
+                           command.kind == CommandKind::raw || command.kind == CommandKind::answer;
+    const bool reads = command.kind == CommandKind::read || command.kind == CommandKind::poll;
+    const bool has_value = i + 1 < words.size();
+    const std::string value = has_value ? words[i + 1] : std::string();
+    unsigned long long number = 0;
+    if (word == "--second-half" && command.kind == CommandKind::write) {
+        command.second_half = true;
+        return true;
+    }
+    if (exchanges && (word == "--request-size" || word == "--answer-size")) {
+        int& size = word == "--request-size" ? command.request_size : command.answer_size;
+        if (!has_value || !parse_size(value, size))
+            error = word + " needs a size from 0 to 1048576";
+    } else if (reads && word == "--as") {
+        command.has_view = has_value && parse_view(value, command.view);
+        if (!command.has_view)
+            error = std::string("--as needs one of ") + view_names;
+    } else if (command.kind == CommandKind::poll && word == "--interval") {
+        if (!has_value || !parse_number(value, 86400000, number))
+            error = "--interval needs milliseconds from 0 to 86400000";
+        command.interval_ms = static_cast<unsigned>(number);
+    } else if (command.kind == CommandKind::poll && word == "--count") {
+        if (!has_value || !parse_number(value, 0xffffffffull, number) || number == 0)
+            error = "--count needs a number of rounds from 1 to 4294967295";
+        command.count = static_cast<unsigned long>(number);
+    } else {
+        error = "unknown option " + word;
+    }
+    ++i;
+    return error.empty();
+}
+
 // One command from its words; the first word is its name.
 bool parse_command(const std::vector<std::string>& words, HostCommand& command, std::string& error) {
     command = HostCommand{};
     command.kind = command_names.at(words[0]);
     for (const std::string& word : words)
         command.text += (command.text.empty() ? "" : " ") + word;
+    if (command.kind == CommandKind::sim) {
+        command.value = command.text.size() > 4 ? command.text.substr(4) : std::string();
+        if (command.value.empty())
+            error = "needs a rule";
+        return error.empty();
+    }
     std::vector<std::string> arguments;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        const bool exchanges = command.kind == CommandKind::read || command.kind == CommandKind::write ||
-                               command.kind == CommandKind::raw || command.kind == CommandKind::answer;
-        if (word == "--second-half" && command.kind == CommandKind::write) {
-            command.second_half = true;
-        } else if (exchanges && (word == "--request-size" || word == "--answer-size")) {
-            int& size = word == "--request-size" ? command.request_size : command.answer_size;
-            if (i + 1 == words.size() || !parse_size(words[i + 1], size)) {
-                error = word + " needs a size from 0 to 1048576";
+        if (words[i].compare(0, 2, "--") == 0) {
+            if (!parse_option(words, i, command, error))
                 return false;
-            }
-            ++i;
-        } else if (word.compare(0, 2, "--") == 0) {
-            error = "unknown option " + word;
-            return false;
         } else {
-            arguments.push_back(word);
+            arguments.push_back(words[i]);
         }
     }
-    std::size_t wanted = 0;
     switch (command.kind) {
-    case CommandKind::read: wanted = 1; break;
-    case CommandKind::write: wanted = 2; break;
-    case CommandKind::raw: wanted = 1; break;
-    default: break;
-    }
-    if (arguments.size() != wanted) {
-        error = wanted == 0 ? "takes no argument" : "needs " + std::to_string(wanted) + " argument(s)";
-        return false;
-    }
-    if (command.kind == CommandKind::read || command.kind == CommandKind::write) {
-        unsigned long long id = 0;
-        if (!parse_number(arguments[0], 0xffffffffull, id)) {
-            error = "the gate id must be a number from 0 to 4294967295, not " + arguments[0];
+    case CommandKind::read:
+    case CommandKind::poll:
+        if (arguments.empty()) {
+            error = "needs gate ids, or all";
             return false;
         }
-        command.id = static_cast<std::uint32_t>(id);
-    }
-    if (command.kind == CommandKind::write)
+        if (arguments.size() == 1 && arguments[0] == "all") {
+            command.all_gates = true;
+            return true;
+        }
+        for (const std::string& argument : arguments) {
+            std::uint32_t id = 0;
+            if (!parse_id(argument, id, error))
+                return false;
+            command.ids.push_back(id);
+        }
+        return true;
+    case CommandKind::write:
+        if (arguments.size() != 2) {
+            error = "needs 2 argument(s)";
+            return false;
+        }
         command.value = arguments[1];
-    if (command.kind == CommandKind::raw)
+        return parse_id(arguments[0], command.id, error);
+    case CommandKind::raw:
+        if (arguments.size() != 1) {
+            error = "needs 1 argument(s)";
+            return false;
+        }
         command.value = arguments[0];
-    return true;
+        return true;
+    case CommandKind::sleep: {
+        unsigned long long ms = 0;
+        if (arguments.size() != 1 || !parse_number(arguments[0], 86400000, ms)) {
+            error = "needs milliseconds from 0 to 86400000";
+            return false;
+        }
+        command.sleep_ms = static_cast<unsigned>(ms);
+        return true;
+    }
+    default:
+        if (!arguments.empty()) {
+            error = "takes no argument";
+            return false;
+        }
+        return true;
+    }
 }
 
 }  // namespace

@@ -1,62 +1,104 @@
 #include "tools/mediahost/host_session.h"
 
+#include "tools/mediahost/answer_reason.h"
 #include "config/gate_config.h"
+#include "tools/mediahost/item_value.h"
 #include "config/line_reader.h"
+#include "log/log_format.h"
 #include "log/logger.h"
-#include "tools/mediahost/request_image.h"
+#include "fieldbus/nl_api.h"
+#include "tools/mediahost/poll_summary.h"
+#include "platform/platform.h"
+#include "platform/tool_platform.h"
+#include "sim/sim_rule_entry.h"
 
+#include <chrono>
 #include <fstream>
 #include <iomanip>
-#include <vector>
 
 namespace media {
 
 namespace {
 
 constexpr std::size_t bytes_per_row = 16;
+constexpr const char* log_indent = "  log: ";
+constexpr unsigned pause_slice_ms = 20;
 
-// The item's own value read back out of a gate's value, for the reader of the output.
-void print_item(std::ostream& out, const GateEntry& gate, const unsigned char* value) {
-    if (!item_fits_value(gate))
-        return;
-    const unsigned char* item = value + gate.offset;
-    out << "  item: " << data_type_name(gate.data_type) << " at byte " << gate.offset;
-    switch (gate.data_type) {
-    case data_type_bit_field:
-        out << ", bits " << gate.bit_offset << ".." << gate.bit_offset + gate.bit_count - 1
-            << " from the top = " << ((item[0] >> (8 - gate.bit_offset - gate.bit_count)) & ((1u << gate.bit_count) - 1))
-            << '\n';
-        break;
-    case data_type_halves:
-        out << " = " << (item[0] << 8 | item[1]) << ", " << (item[2] << 8 | item[3]) << '\n';
-        break;
-    default:
-        out << ", " << gate.length << " byte(s) =" << std::hex << std::setfill('0');
-        for (std::uint32_t i = 0; i < gate.length; ++i)
-            out << ' ' << std::setw(2) << unsigned(item[i]);
-        out << std::dec << std::setfill(' ') << '\n';
-        break;
-    }
+#if defined(_WIN32)
+constexpr const char* library_search = "searched beside mediahost, in the system folders, the current folder and PATH";
+#else
+constexpr const char* library_search = "the native module finds it through LD_LIBRARY_PATH";
+#endif
+
+// Waits, in slices so that Ctrl-C ends the wait; false when it was interrupted.
+bool pause(unsigned milliseconds) {
+    for (unsigned waited = 0; waited < milliseconds && !platform::interrupted(); waited += pause_slice_ms)
+        platform::sleep_ms(milliseconds - waited < pause_slice_ms ? milliseconds - waited : pause_slice_ms);
+    return !platform::interrupted();
+}
+
+// Why a start answered 900: the library does not load (the system's reason), or it loads and so
+// its memory initialisation failed.
+std::string library_start_reason() {
+    platform::LibraryHandle library = platform::load_library(nl_library_file_name);
+    if (!library)
+        return std::string(nl_library_file_name) + " does not load: " + platform::library_load_error() + " (" +
+               library_search + ")";
+    platform::free_library(library);
+    return std::string(nl_library_file_name) + " loads, so its memory initialisation failed";
 }
 
 }  // namespace
 
-bool HostSession::load_gates(const std::string& config_file, std::string& error) {
+HostSession::HostSession(MediaBinding& media, const SessionOptions& options, const LoggingState& logging,
+                         std::ostream& out, std::ostream& notes)
+    : media_(media), options_(options), logging_(logging), out_(out), notes_(notes), log_(log_file_name) {
+    if (options_.format == OutputFormat::csv)
+        write_csv_header(out_);
+}
+
+bool HostSession::load_gates(std::istream& config, const std::string& config_file, std::string& error) {
     config_file_ = config_file;
-    std::ifstream in(config_file, std::ios::binary);
-    if (!in) {
+    if (!config) {
         error = "cannot open " + config_file;
-        return false;
+    } else {
+        std::string first_line;
+        read_line(config, first_line);
+        gates_loaded_ = load_config(config, gates_, null_logger());
+        if (!gates_loaded_)
+            error = config_file + " is refused by the module's loader";
     }
-    std::string first_line;
-    read_line(in, first_line);
-    gates_loaded_ = load_config(in, gates_, null_logger());
-    if (!gates_loaded_)
-        error = config_file + " is refused by the module's loader";
+    gates_error_ = error;
     return gates_loaded_;
 }
 
-void HostSession::print_value(std::uint32_t id, const unsigned char* value) {
+std::vector<std::string> HostSession::session_lines() {
+    // Another process's log holds none of this session's lines.
+    return logging_.log_held_elsewhere ? std::vector<std::string>() : log_.new_lines();
+}
+
+std::string HostSession::no_reason() const {
+    if (!logging_.errors_logged)
+        return "no reason: logging is off, " + logging_.why_not;
+    if (log_.size() >= logging_.cap_bytes)
+        return std::string("no reason: ") + log_file_name + " has reached the size cap that max_size sets";
+    return std::string(log_file_name) + " tells no reason";
+}
+
+void HostSession::print_outcome(const std::string& outcome, const std::string& reason) {
+    notes() << outcome;
+    if (!reason.empty())
+        notes() << " (" << reason << ')';
+    notes() << '\n';
+}
+
+void HostSession::print_log_lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (options_.trace || line.compare(0, 9, "info:    ") != 0)
+            notes() << log_indent << line << '\n';
+}
+
+void HostSession::print_value(std::uint32_t id, const unsigned char* value, const HostCommand& command) {
     // The whole value, without the rows of zeros at its end.
     std::size_t used = gate_value_size;
     while (used > 0 && value[used - 1] == 0)
@@ -72,75 +114,286 @@ void HostSession::print_value(std::uint32_t id, const unsigned char* value) {
     out_ << std::dec << std::setfill(' ');
     if (rows * bytes_per_row < gate_value_size)
         out_ << "  (zeros up to byte " << gate_value_size - 1 << ")\n";
-    if (const GateEntry* gate = gates_.find(id))
-        print_item(out_, *gate, value);
+    const GateEntry* gate = gates_.find(id);
+    if (!gate || !item_fits_value(*gate))
+        return;
+    out_ << "  item: " << item_description(*gate);
+    const std::string decoded = item_value(*gate, value);
+    if (!decoded.empty())
+        out_ << " = " << decoded;
+    out_ << '\n';
+    const bool has_view = command.has_view || options_.has_view;
+    if (!has_view)
+        return;
+    const TypedView& view = command.has_view ? command.view : options_.view;
+    const ItemPlace place = item_place(*gate);
+    std::string text, error;
+    out_ << "  as " << view_name(view) << ": " << (view_bytes(view, value + place.offset, place.count, text, error) ? text : error)
+         << '\n';
 }
 
-bool HostSession::exchange(const HostCommand& command, const unsigned char* request) {
+HostSession::Exchange HostSession::exchange(const HostCommand& command, const unsigned char* request) {
     // The buffers are exactly as large as the host says, so that a module reading or writing
     // past them is caught by the memory checkers.
+    Exchange done;
+    done.time = local_time_now();
     long unused = 0;
-    int written = request_size;
+    const auto began = std::chrono::steady_clock::now();
     if (request) {
+        done.sent = true;
+        std::copy(request, request + done.request.size(), done.request.begin());
         std::vector<char> request_buffer(request, request + request_size);
         request_buffer.resize(static_cast<std::size_t>(command.request_size));
-        media_.write(unused, command.request_size ? request_buffer.data() : nullptr, command.request_size, written);
+        media_.write(unused, command.request_size ? request_buffer.data() : nullptr, command.request_size,
+                     done.written);
+        last_id_known_ = true;
+        last_id_ = request_gate_id(request);
     }
-
-    std::vector<char> answer(static_cast<std::size_t>(command.answer_size));
-    int length = -1;
-    media_.read(unused, command.answer_size ? answer.data() : nullptr, command.answer_size, length);
-
-    const int status = command.answer_size ? static_cast<unsigned char>(answer[answer_status_at]) : 0;
-    out_ << command.text << ": status " << status << ", length " << length;
-    if (written != request_size)
-        out_ << " (request refused, length " << written << ")";
-    out_ << '\n';
-    const bool done = status == answer_done && length == answer_size;
-    if (done && request && !request_is_write(request))
-        print_value(request_gate_id(request), reinterpret_cast<const unsigned char*>(answer.data() + answer_value_at));
+    done.answer.assign(static_cast<std::size_t>(command.answer_size), 0);
+    media_.read(unused, command.answer_size ? done.answer.data() : nullptr, command.answer_size, done.length);
+    done.duration_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    done.status = command.answer_size ? static_cast<unsigned char>(done.answer[answer_status_at]) : 0;
+    done.lines = session_lines();
     return done;
+}
+
+AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& command, const Exchange& done) const {
+    AnswerRow row;
+    row.time = done.time;
+    row.command = command_name;
+    row.status = done.status;
+    row.duration_ms = done.duration_ms;
+    row.id_known = done.sent || last_id_known_;
+    row.id = done.sent ? request_gate_id(done.request.data()) : last_id_;
+    const GateEntry* gate = row.id_known ? gates_.find(row.id) : nullptr;
+    if (!gate)
+        return row;
+    row.name = gate->name;
+    row.kind = data_type_name(gate->data_type);
+    const ItemPlace place = item_place(*gate);
+    const bool writes = done.sent && request_is_write(done.request.data());
+    const unsigned char* image = writes ? done.request.data() + request_data_at
+                                        : reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at);
+    if (!writes && !done.ok())
+        return row;
+    row.raw = hex_text(image + place.offset, place.count);
+    const bool has_view = !writes && (command.has_view || options_.has_view);
+    if (has_view) {
+        std::string error;
+        const TypedView& view = command.has_view ? command.view : options_.view;
+        if (!view_bytes(view, image + place.offset, place.count, row.value, error))
+            row.value.clear();
+        // One number, not nan or inf, is a JSON number.
+        row.value_is_number = view.type != ViewType::text && !row.value.empty() &&
+                              row.value.find_first_of(" ni") == std::string::npos;
+        return row;
+    }
+    row.value = item_value(*gate, image);
+    row.value_is_number = gate->data_type == data_type_bit_field && !row.value.empty();
+    return row;
+}
+
+void HostSession::report(const std::string& label, const char* command_name, const HostCommand& command,
+                         const Exchange& done, bool compact) {
+    const AnswerRow row = answer_row(command_name, command, done);
+    std::string reason;
+    if (!done.ok()) {
+        reason = refusal_reason(done.lines);
+        if (reason.empty())
+            reason = no_reason();
+    }
+    if (options_.format == OutputFormat::csv)
+        write_csv_row(out_, row);
+    else if (options_.format == OutputFormat::jsonl)
+        write_json_row(out_, row);
+    if (options_.format != OutputFormat::text) {
+        if (!done.ok())
+            print_outcome(label + ": status " + std::to_string(done.status), reason);
+        print_log_lines(done.lines);
+        return;
+    }
+    std::string outcome;
+    if (compact) {
+        outcome = row.time.substr(row.time.find('T') + 1) + ' ' + label + (row.name.empty() ? "" : " " + row.name) +
+                  ": status " + std::to_string(done.status);
+        if (done.ok() && !row.value.empty())
+            outcome += ", " + row.value;
+        outcome += " (" + milliseconds_text(done.duration_ms) + " ms)";
+    } else {
+        outcome = label + ": status " + std::to_string(done.status) + ", length " + std::to_string(done.length);
+        if (done.written != request_size)
+            reason = "WriteMedia answered length " + std::to_string(done.written) + (reason.empty() ? "" : "; ") + reason;
+    }
+    print_outcome(outcome, reason);
+    if (!compact && done.ok() && done.sent && !request_is_write(done.request.data()))
+        print_value(request_gate_id(done.request.data()), reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at),
+                    command);
+    print_log_lines(done.lines);
+}
+
+bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids) {
+    ids = command.ids;
+    if (!command.all_gates)
+        return true;
+    if (!gates_loaded_) {
+        notes() << command.text << ": no gates to read: " << gates_error_ << '\n';
+        return false;
+    }
+    for (const auto& gate : gates_)
+        ids.push_back(gate.first);
+    return true;
+}
+
+bool HostSession::start() {
+    long unused = 0;
+    const int result = media_.start(unused);
+    const std::vector<std::string> lines = session_lines();
+    std::string reason;
+    if (result != 0) {
+        reason = start_failure(lines);
+        // Without lines to tell, a library that is not loaded still shows the start failed at
+        // its first step.
+        platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
+        if (library)
+            platform::free_library(library);
+        if (reason.empty() && !library)
+            reason = "failed at NLStartSimple (" + no_reason() + "): " + library_start_reason();
+        else if (reason.empty())
+            reason = "failed; " + no_reason();
+        else if (reason == "failed at NLStartSimple, status " + std::to_string(nl_start_failed))
+            reason += ": " + library_start_reason();
+    }
+    print_outcome("start: " + std::to_string(result), reason);
+    print_log_lines(lines);
+    running_ = running_ || result == 0;
+    return result == 0;
+}
+
+bool HostSession::stop() {
+    long unused = 0;
+    const int result = media_.stop(unused);
+    const std::vector<std::string> lines = session_lines();
+    const std::string failures = stop_failures(lines);
+    print_outcome("stop: " + std::to_string(result), failures);
+    print_log_lines(lines);
+    running_ = false;
+    return true;
+}
+
+bool HostSession::read(const HostCommand& command) {
+    std::vector<std::uint32_t> ids;
+    if (!gate_ids(command, ids))
+        return false;
+    bool all_done = true;
+    for (std::uint32_t id : ids) {
+        const std::string label = ids.size() == 1 && !command.all_gates ? command.text : "read " + std::to_string(id);
+        const Exchange done = exchange(command, read_request(id).data());
+        report(label, "read", command, done, false);
+        all_done = done.ok() && all_done;
+    }
+    return all_done;
+}
+
+bool HostSession::write(const HostCommand& command) {
+    const GateEntry* gate = gates_.find(command.id);
+    if (!gate) {
+        notes() << command.text << ": no gate " << command.id << " in " << config_file_;
+        if (!gates_loaded_ && !gates_error_.empty())
+            notes() << " (" << gates_error_ << ')';
+        notes() << '\n';
+        return false;
+    }
+    RequestBytes request;
+    std::string error;
+    if (!write_request(command.id, *gate, command.value, command.second_half, request, error)) {
+        notes() << command.text << ": gate " << command.id << " is " << data_type_name(gate->data_type) << ": wants "
+                << error << '\n';
+        return false;
+    }
+    const Exchange done = exchange(command, request.data());
+    report(command.text, "write", command, done, false);
+    return done.ok();
+}
+
+bool HostSession::poll(const HostCommand& command) {
+    std::vector<std::uint32_t> ids;
+    if (!gate_ids(command, ids))
+        return false;
+    PollSummary summary;
+    std::size_t rounds = 0;
+    bool all_done = true;
+    while (!platform::interrupted()) {
+        for (std::uint32_t id : ids) {
+            if (platform::interrupted())
+                break;
+            const Exchange done = exchange(command, read_request(id).data());
+            report("read " + std::to_string(id), "read", command, done, true);
+            const GateEntry* gate = gates_.find(id);
+            summary.add(id, gate ? gate->name : std::string(), done.ok(), read_fell_back(done.lines), done.duration_ms);
+            all_done = done.ok() && all_done;
+        }
+        ++rounds;
+        if ((command.count != 0 && rounds >= command.count) || !pause(command.interval_ms))
+            break;
+    }
+    summary.print(notes(), rounds, logging_.info_logged);
+    return all_done;
+}
+
+bool HostSession::sim(const HostCommand& command) {
+    platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
+    if (!library) {
+        notes() << command.text << ": " << nl_library_file_name << " is not loaded: start first\n";
+        return false;
+    }
+    const auto apply = reinterpret_cast<NlsimRuleFunction>(platform::find_symbol(library, nlsim_rule_symbol));
+    bool applied = false;
+    if (!apply) {
+        notes() << command.text << ": the " << nl_library_file_name
+                << " that the module loaded is not the simulator: it takes no rules\n";
+    } else {
+        char message[256] = {};
+        applied = apply(command.value.c_str(), message, sizeof message) == 0;
+        notes() << command.text << ": " << (applied ? "ok" : std::string("refused: ") + message) << '\n';
+    }
+    platform::free_library(library);
+    return applied;
 }
 
 bool HostSession::run(const HostCommand& command) {
     long unused = 0;
     switch (command.kind) {
-    case CommandKind::open: out_ << "open: " << media_.open(unused) << '\n'; return true;
-    case CommandKind::close: out_ << "close: " << media_.close(unused) << '\n'; return true;
-    case CommandKind::start: {
-        const int result = media_.start(unused);
-        out_ << "start: " << result << (result == 0 ? "" : " (failed)") << '\n';
-        return result == 0;
+    case CommandKind::open: notes() << "open: " << media_.open(unused) << '\n'; break;
+    case CommandKind::close: notes() << "close: " << media_.close(unused) << '\n'; break;
+    case CommandKind::start: return start();
+    case CommandKind::stop: return stop();
+    case CommandKind::read: return read(command);
+    case CommandKind::write: return write(command);
+    case CommandKind::poll: return poll(command);
+    case CommandKind::answer: {
+        const Exchange answered = exchange(command, nullptr);
+        report(command.text, "answer", command, answered, false);
+        return answered.ok();
     }
-    case CommandKind::stop: out_ << "stop: " << media_.stop(unused) << '\n'; return true;
-    case CommandKind::read: return exchange(command, read_request(command.id).data());
-    case CommandKind::write: {
-        const GateEntry* gate = gates_.find(command.id);
-        if (!gate) {
-            out_ << command.text << ": no gate " << command.id << " in " << config_file_ << '\n';
-            return false;
-        }
-        RequestBytes request;
-        std::string error;
-        if (!write_request(command.id, *gate, command.value, command.second_half, request, error)) {
-            out_ << command.text << ": gate " << command.id << " is " << data_type_name(gate->data_type)
-                 << ": wants " << error << '\n';
-            return false;
-        }
-        return exchange(command, request.data());
-    }
-    case CommandKind::answer: return exchange(command, nullptr);
     case CommandKind::raw: {
         RequestBytes request;
         std::string error;
         if (!raw_request(command.value, request, error)) {
-            out_ << command.text << ": wants " << error << '\n';
+            notes() << command.text << ": wants " << error << '\n';
             return false;
         }
-        return exchange(command, request.data());
+        const Exchange answered = exchange(command, request.data());
+        report(command.text, "raw", command, answered, false);
+        return answered.ok();
     }
+    case CommandKind::sleep: pause(command.sleep_ms); break;
+    case CommandKind::sim: return sim(command);
+    case CommandKind::help: notes() << command_summary; break;
+    case CommandKind::quit: quit_ = true; break;
     }
-    return false;
+    print_log_lines(session_lines());
+    return true;
 }
 
 }  // namespace media

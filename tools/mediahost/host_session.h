@@ -1,37 +1,99 @@
 #pragma once
-// Drives a loaded module command by command, as a host does, and prints what it answers.
+// Drives a loaded module command by command, as a host does, and prints what it answers, with
+// the lines that the module logged for each command and the reason of each failure.
 
+#include "tools/mediahost/answer_output.h"
 #include "config/gate_table.h"
 #include "tools/mediahost/host_command.h"
+#include "tools/mediahost/log_tail.h"
+#include "tools/mediahost/logging_state.h"
 #include "tools/common/media_binding.h"
+#include "tools/mediahost/request_image.h"
 
+#include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace media {
 
+struct SessionOptions {
+    OutputFormat format = OutputFormat::text;
+    bool trace = false;      // show every line the module logs, not only its errors
+    bool has_view = false;   // --as for every read that has none of its own
+    TypedView view;
+};
+
 class HostSession {
 public:
-    HostSession(MediaBinding& media, std::ostream& out) : media_(media), out_(out) {}
+    // Answers go to out; in the csv and jsonl formats everything else goes to notes.
+    HostSession(MediaBinding& media, const SessionOptions& options, const LoggingState& logging, std::ostream& out,
+                std::ostream& notes);
 
-    // Reads the gates from a configuration file through the module's own loader, to know where
-    // each gate's item lies. False, with the reason, when the file cannot be used.
-    bool load_gates(const std::string& config_file, std::string& error);
+    // Reads the gates from a configuration file, opened in binary mode, through the module's own
+    // loader, to know where each gate's item lies. False, with the reason, when the file cannot
+    // be used.
+    bool load_gates(std::istream& config, const std::string& config_file, std::string& error);
 
     // Runs one command and prints its outcome; false when it failed (a start answering -1, an
-    // answer with status 0, a value that does not suit the gate).
+    // answer with status 0, a value that does not suit the gate, a refused rule).
     bool run(const HostCommand& command);
 
+    // A start succeeded and no stop came after it.
+    bool running() const { return running_; }
+    // quit or exit was given.
+    bool quit_requested() const { return quit_; }
+
 private:
-    // WriteMedia with the request (none: ReadMedia alone), then ReadMedia; prints the answer.
-    bool exchange(const HostCommand& command, const unsigned char* request);
-    void print_value(std::uint32_t id, const unsigned char* value);
+    struct Exchange {
+        std::string time;
+        bool sent = false;  // a request went to WriteMedia (else ReadMedia alone)
+        RequestBytes request{};
+        int written = request_size;
+        int status = 0;
+        int length = -1;
+        std::vector<char> answer;
+        double duration_ms = 0;
+        std::vector<std::string> lines;
+        bool ok() const { return status == answer_done && length == answer_size; }
+    };
+
+    // WriteMedia with the request (none: ReadMedia alone), then ReadMedia.
+    Exchange exchange(const HostCommand& command, const unsigned char* request);
+    void report(const std::string& label, const char* command_name, const HostCommand& command, const Exchange& done,
+                bool compact);
+    AnswerRow answer_row(const char* command_name, const HostCommand& command, const Exchange& done) const;
+    void print_value(std::uint32_t id, const unsigned char* value, const HostCommand& command);
+    void print_log_lines(const std::vector<std::string>& lines);
+    // The outcome, with its reason in brackets when it has one.
+    void print_outcome(const std::string& outcome, const std::string& reason);
+    // The lines the module logged since the last call.
+    std::vector<std::string> session_lines();
+    std::string no_reason() const;
+    std::ostream& notes() { return options_.format == OutputFormat::text ? out_ : notes_; }
+
+    bool start();
+    bool stop();
+    bool read(const HostCommand& command);
+    bool write(const HostCommand& command);
+    bool poll(const HostCommand& command);
+    bool sim(const HostCommand& command);
+    bool gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids);
 
     MediaBinding& media_;
+    SessionOptions options_;
+    LoggingState logging_;
     std::ostream& out_;
+    std::ostream& notes_;
+    LogTail log_;
     GateTable gates_;
     bool gates_loaded_ = false;
     std::string config_file_;
+    std::string gates_error_;
+    bool running_ = false;
+    bool quit_ = false;
+    bool last_id_known_ = false;  // the id of the last request handed to WriteMedia
+    std::uint32_t last_id_ = 0;
 };
 
 }  // namespace media

@@ -1,12 +1,16 @@
 // mediahost: loads a media module the way a supervisory host does and drives its six exports,
-// from the command line, a script file or an interactive prompt.
+// from the command line, a script file or an interactive prompt, and shows for every command
+// what the module answered, what it logged and why a command failed.
 
+#include "config/config_location.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/host_session.h"
+#include "tools/mediahost/logging_state.h"
 #include "tools/common/media_binding.h"
 #include "log/log_format.h"
 #include "resources/media_version.h"
 #include "platform/platform.h"
+#include "platform/tool_platform.h"
 
 #include <fstream>
 #include <iostream>
@@ -27,28 +31,39 @@ constexpr int exit_failed_command = 1;
 constexpr int exit_bad_usage = 2;
 
 void print_usage(std::ostream& out) {
-    out << "usage: mediahost [--module FILE] [--config FILE] [--script FILE] [COMMAND...]\n"
-           "  --module FILE   the module to load (default " << default_module << ")\n"
-           "  --config FILE   where the gates are configured (default lwconfig.lwc)\n"
-           "  --script FILE   commands, one per line, '#' begins a comment\n"
-           "  --version, --help\n"
+    out << "usage: mediahost [OPTION...] [COMMAND...]\n"
+           "  --module FILE    the module to load (default " << default_module << ")\n"
+           "  --config FILE    where the gates are configured (default: the lwconfig.lwc that the module\n"
+           "                   opens, beside mediahost's executable)\n"
+           "  --script FILE    commands, one per line, '#' begins a comment\n"
+           "  --format FORMAT  text (default), csv or jsonl: every answer as a CSV row or a JSON line on\n"
+           "                   standard output; everything else then goes to standard error\n"
+           "  --as TYPE        every read also shows its item as TYPE (see read --as below)\n"
+           "  --trace          show every line the module logs under each command, not only errors\n"
+           "  --version, --help (-h, /?)\n"
            "With no command and no script, commands are read from standard input, with a prompt\n"
-           "when it is a terminal.\n"
+           "when it is a terminal; the end of input or Ctrl-C stops a running fieldbus first.\n"
         << command_summary;
 }
 
 struct Options {
     std::string module = default_module;
-    std::string config = "lwconfig.lwc";
+    std::string config;
     std::string script;
+    SessionOptions session;
     std::vector<std::string> words;
 };
 
-// 0 when the options are good, else the exit status.
+int usage_error(const std::string& message) {
+    std::cerr << "mediahost: " << message << '\n';
+    return exit_bad_usage;
+}
+
+// 0 when the options are good, -1 when the program is done, else the exit status.
 int parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
             print_usage(std::cout);
             return -1;
         }
@@ -56,12 +71,20 @@ int parse_options(int argc, char** argv, Options& options) {
             std::cout << "mediahost " << MEDIA_VERSION << '\n';
             return -1;
         }
-        if (arg == "--module" || arg == "--config" || arg == "--script") {
-            if (i + 1 == argc) {
-                std::cerr << "mediahost: " << arg << " needs a file name\n";
-                return exit_bad_usage;
-            }
-            (arg == "--module" ? options.module : arg == "--config" ? options.config : options.script) = argv[++i];
+        if (arg == "--trace") {
+            options.session.trace = true;
+            continue;
+        }
+        if (arg == "--module" || arg == "--config" || arg == "--script" || arg == "--format" || arg == "--as") {
+            if (i + 1 == argc)
+                return usage_error(arg + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--format" && !parse_format(value, options.session.format))
+                return usage_error("--format needs text, csv or jsonl, not " + value);
+            if (arg == "--as" && !(options.session.has_view = parse_view(value, options.session.view)))
+                return usage_error(std::string("--as needs one of ") + view_names + ", not " + value);
+            if (arg == "--module" || arg == "--config" || arg == "--script")
+                (arg == "--module" ? options.module : arg == "--config" ? options.config : options.script) = value;
             continue;
         }
         for (const std::string& word : split_words(arg))
@@ -71,7 +94,7 @@ int parse_options(int argc, char** argv, Options& options) {
 }
 
 bool read_script(const std::string& file, std::vector<HostCommand>& commands) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::cerr << "mediahost: cannot open script " << file << '\n';
         return false;
@@ -92,7 +115,8 @@ bool run_input(HostSession& session) {
     const bool prompt = platform::stdin_is_terminal();
     bool all_done = true;
     std::string line;
-    while ((prompt && std::cout << "mediahost> " << std::flush), std::getline(std::cin, line)) {
+    while (!session.quit_requested() && (prompt && std::cout << "mediahost> " << std::flush) ,
+           !session.quit_requested() && !platform::interrupted() && std::getline(std::cin, line)) {
         std::vector<HostCommand> commands;
         std::string error;
         if (!parse_commands(split_words(line), commands, error)) {
@@ -100,17 +124,43 @@ bool run_input(HostSession& session) {
             all_done = false;
             continue;
         }
-        for (const HostCommand& command : commands)
+        for (const HostCommand& command : commands) {
+            if (session.quit_requested() || platform::interrupted())
+                break;
             all_done = session.run(command) && all_done;
+        }
     }
     return all_done;
 }
 
 // The module stays silent while another process holds its log, and nothing else would say so.
 void report_log_held_elsewhere() {
-    if (platform::held_by_sole_writer(log_file_name))
-        std::cerr << "mediahost: " << log_file_name
-                  << " is held by another process: the module writes no log in this session\n";
+    std::cerr << "mediahost: " << log_file_name << " is held by another process: the module writes no log in this session\n";
+}
+
+bool run_commands(HostSession& session, const std::vector<HostCommand>& commands) {
+    bool all_done = true;
+    for (const HostCommand& command : commands) {
+        if (session.quit_requested() || platform::interrupted())
+            break;
+        all_done = session.run(command) && all_done;
+    }
+    return all_done;
+}
+
+// The configuration that places and decodes the gates: the file that the module opens, by the
+// same wide-character path, unless --config names another. Its name for messages.
+std::string open_gates_file(const Options& options, std::ifstream& config, std::ostream& notes) {
+    const std::string module_config = config_path_for(platform::executable_path());
+    if (options.config.empty()) {
+        platform::open_for_reading(config, config_path_for(platform::executable_path_wide()));
+        return module_config;
+    }
+    if (!platform::same_file(options.config, module_config))
+        notes << "warning: --config " << options.config << " is not the file that the module opens ("
+              << module_config << "): gates are placed and decoded by " << options.config << '\n';
+    config.open(options.config, std::ios::binary);
+    return options.config;
 }
 
 }  // namespace
@@ -130,25 +180,33 @@ int main(int argc, char** argv) {
     if (!options.script.empty() && !read_script(options.script, commands))
         return exit_bad_usage;
 
-    report_log_held_elsewhere();
-    MediaBinding media;
-    if (!media.load(options.module, error)) {
-        std::cerr << "mediahost: " << error << '\n';
-        return exit_bad_usage;
-    }
-    HostSession session(media, std::cout);
-    std::string gates_error;
-    const bool gates = session.load_gates(options.config, gates_error);
+    std::ostream& notes = options.session.format == OutputFormat::text ? std::cout : std::cerr;
+    const LoggingState logging = current_logging_state();
+    if (logging.log_held_elsewhere)
+        report_log_held_elsewhere();
+    else if (!logging.errors_logged)
+        notes << "note: logging is off, so the module's reasons cannot be shown:\n  " << logging.why_not << '\n';
+    else if (options.session.trace && !logging.info_logged)
+        notes << "note: --trace shows only what media.log gets: its settings keep no info lines (level=0 does)\n";
 
-    bool all_done = true;
-    if (options.words.empty() && options.script.empty()) {
-        all_done = run_input(session);
-    } else {
-        for (const HostCommand& command : commands) {
-            if (command.kind == CommandKind::write && !gates)
-                std::cout << "note: " << gates_error << '\n';
-            all_done = session.run(command) && all_done;
-        }
+    MediaBinding media;
+    if (!media.load(options.module, error))
+        return usage_error(error);
+    HostSession session(media, options.session, logging, std::cout, std::cerr);
+    std::ifstream config;
+    const std::string config_file = open_gates_file(options, config, notes);
+    std::string gates_error;
+    session.load_gates(config, config_file, gates_error);
+
+    platform::catch_interrupt();
+    const bool from_input = options.words.empty() && options.script.empty();
+    const bool all_done = from_input ? run_input(session) : run_commands(session, commands);
+    // The end of input and Ctrl-C end the session as a host ends it: the fieldbus stopped, then
+    // the module unloaded, so that media.log gets its closing line.
+    if ((from_input || platform::interrupted()) && session.running()) {
+        HostCommand stop;
+        stop.kind = CommandKind::stop;
+        session.run(stop);
     }
     media.unload();
     return all_done ? 0 : exit_failed_command;

@@ -27,14 +27,6 @@ bool hex_bytes(const std::string& text, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-const char* data_type_name(std::int32_t data_type) {
-    switch (data_type) {
-    case data_type_bit_field: return "bit field";
-    case data_type_halves: return "halves";
-    default: return "bytes";
-    }
-}
-
 RequestBytes read_request(std::uint32_t id) { return make_request(command_read, id); }
 
 bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& value, bool second_half,

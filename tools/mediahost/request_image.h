@@ -21,7 +21,4 @@ bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& v
 // A whole request from hex digits (blanks allowed between bytes), padded with zeros.
 bool raw_request(const std::string& hex, RequestBytes& request, std::string& error);
 
-// The data type in words: "bit field", "halves" or "bytes".
-const char* data_type_name(std::int32_t data_type);
-
 }  // namespace media

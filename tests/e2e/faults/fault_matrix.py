@@ -400,6 +400,9 @@ class InstallFolder(Case):
         mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD, shown)
 
 
+FULL_LOG_START = "start: -1 (failed; no reason: media.log has reached the size cap that max_size sets)"
+
+
 class LongFirstLine(Case):
     """A first line of 64 MiB in "lwconfig.lwc", in two starts of one process: the log stops within
     one line part (64 KiB) past its cap of 1 MiB, and the simulator takes the name each time."""
@@ -414,7 +417,7 @@ class LongFirstLine(Case):
         run_dir.write("_logger", "level=0\n")
         result = scripted_run(run_dir, "start\nstop\nstart\nstop\nopen\n", env={"NLSIM_JOURNAL": "journal.txt"})
         self.assertEqual(result.stdout.replace(b"\r\n", b"\n").decode().splitlines(),
-                         ["start: -1 (failed)", "stop: 0", "start: -1 (failed)", "stop: 0", "open: 0"],
+                         [FULL_LOG_START, "stop: 0", FULL_LOG_START, "stop: 0", "open: 0"],
                          result.stderr.decode(errors="replace"))
         self.assertEqual(result.returncode, 1)
         log = read_file(run_dir.file("media.log"))
@@ -519,7 +522,8 @@ class OutOfOrder(Case):
         host.command("read 1", READ_1)
         host.command("close", [info("CloseMedia", "")])
         code = host.finish()
-        self.assert_log(run_dir, host.lines)
+        # The end of input stops the fieldbus that the last start left running.
+        self.assert_log(run_dir, host.lines + STOP_ALL)
         self.assertEqual(code, 1)
 
 

@@ -25,7 +25,7 @@ TEST(MediahostCommands, BeginAtACommandNameOrAfterASemicolon) {
         ASSERT_EQ(commands.size(), 4u) << line;
         EXPECT_EQ(commands[0].kind, CommandKind::start);
         EXPECT_EQ(commands[1].kind, CommandKind::read);
-        EXPECT_EQ(commands[1].id, 7u);
+        EXPECT_EQ(commands[1].ids, std::vector<std::uint32_t>{7});
         EXPECT_EQ(commands[2].kind, CommandKind::write);
         EXPECT_EQ(commands[2].value, "5");
         EXPECT_TRUE(commands[2].second_half);
@@ -38,17 +38,57 @@ TEST(MediahostCommands, TakeIdsInDecimalOrHexAndBufferSizes) {
     const std::vector<HostCommand> commands =
         parsed("read 4294967295 read 0x10 raw 0102 --request-size 0 --answer-size 1");
     ASSERT_EQ(commands.size(), 3u);
-    EXPECT_EQ(commands[0].id, 4294967295u);
-    EXPECT_EQ(commands[1].id, 16u);
+    EXPECT_EQ(commands[0].ids, std::vector<std::uint32_t>{4294967295u});
+    EXPECT_EQ(commands[1].ids, std::vector<std::uint32_t>{16});
     EXPECT_EQ(commands[2].value, "0102");
     EXPECT_EQ(commands[2].request_size, 0);
     EXPECT_EQ(commands[2].answer_size, 1);
 }
 
+TEST(MediahostCommands, ReadAndPollSeveralGatesOrAll) {
+    const std::vector<HostCommand> commands =
+        parsed("read 3 1 2 --as int16-le poll all --interval 10 --count 20 --as float32 read all sleep 250");
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].ids, (std::vector<std::uint32_t>{3, 1, 2}));
+    EXPECT_TRUE(commands[0].has_view);
+    EXPECT_EQ(commands[0].view.type, ViewType::int16);
+    EXPECT_TRUE(commands[0].view.little_endian);
+    EXPECT_EQ(commands[1].kind, CommandKind::poll);
+    EXPECT_TRUE(commands[1].all_gates);
+    EXPECT_EQ(commands[1].interval_ms, 10u);
+    EXPECT_EQ(commands[1].count, 20u);
+    EXPECT_EQ(commands[1].view.type, ViewType::float32);
+    EXPECT_FALSE(commands[1].view.little_endian);
+    EXPECT_TRUE(commands[2].all_gates);
+    EXPECT_EQ(commands[3].kind, CommandKind::sleep);
+    EXPECT_EQ(commands[3].sleep_ms, 250u);
+    // A poll without a count runs until Ctrl-C.
+    EXPECT_EQ(parsed("poll 1")[0].count, 0u);
+}
+
+TEST(MediahostCommands, SimTakesTheRestOfTheLineAsItsRule) {
+    const std::vector<HostCommand> commands = parsed("sim fault NLGateWrite:nvoFlow 200 200 0 --x; sim clear; quit");
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].value, "fault NLGateWrite:nvoFlow 200 200 0 --x");
+    EXPECT_EQ(commands[1].value, "clear");
+    EXPECT_EQ(commands[2].kind, CommandKind::quit);
+    EXPECT_EQ(parsed("exit")[0].kind, CommandKind::quit);
+    EXPECT_EQ(parsed("help")[0].kind, CommandKind::help);
+}
+
 TEST(MediahostCommands, RefuseBadOnesWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"hello", "unknown command 'hello'"},
-        {"read", "bad command 'read': needs 1 argument(s)"},
+        {"read", "bad command 'read': needs gate ids, or all"},
+        {"poll all --count 0", "bad command 'poll all --count 0': --count needs a number of rounds from 1 to 4294967295"},
+        {"poll 1 --interval", "bad command 'poll 1 --interval': --interval needs milliseconds from 0 to 86400000"},
+        {"read 1 --as int64", "bad command 'read 1 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
+                              "uint32, float32 (each also with -le), text"},
+        {"read 1 all", "bad command 'read 1 all': the gate id must be a number from 0 to 4294967295, not all"},
+        {"write 1 2 --as int8", "bad command 'write 1 2 --as int8': unknown option --as"},
+        {"sleep", "bad command 'sleep': needs milliseconds from 0 to 86400000"},
+        {"sim", "bad command 'sim': needs a rule"},
+        {"quit now", "bad command 'quit now': takes no argument"},
         {"read 4294967296", "bad command 'read 4294967296': the gate id must be a number from 0 to 4294967295, not 4294967296"},
         {"read -1", "bad command 'read -1': the gate id must be a number from 0 to 4294967295, not -1"},
         {"read 7x", "bad command 'read 7x': the gate id must be a number from 0 to 4294967295, not 7x"},
