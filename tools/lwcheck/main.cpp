@@ -21,6 +21,7 @@ using namespace media;
 namespace {
 
 constexpr int exit_loads = 0;
+constexpr int exit_answered = 0;  // --help or --version: shown, nothing checked
 constexpr int exit_refuses = 1;
 constexpr int exit_unreadable = 2;
 constexpr int exit_names_not_on_plant = 3;
@@ -128,10 +129,10 @@ int main(int argc, char** argv) {
             (arg == "--names" ? names_file : logger_file) = argv[++i];
         } else if (arg == "--version") {
             std::cout << "lwcheck " MEDIA_VERSION "\n";
-            return exit_loads;
+            return exit_answered;
         } else if (arg == "--help") {
             print_usage(std::cout);
-            return exit_loads;
+            return exit_answered;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option " + arg);
         } else if (file) {

@@ -21,6 +21,7 @@ using namespace media;
 namespace {
 
 constexpr int exit_read = 0;
+constexpr int exit_answered = 0;  // --help or --version: shown, nothing read
 constexpr int exit_not_a_log = 1;
 constexpr int exit_unreadable = 2;
 constexpr int exit_failures = 3;
@@ -88,10 +89,10 @@ int main(int argc, char** argv) {
             interval = static_cast<unsigned>(std::stoul(value));
         } else if (arg == "--version") {
             std::cout << "lwlog " MEDIA_VERSION "\n";
-            return exit_read;
+            return exit_answered;
         } else if (arg == "--help") {
             print_usage(std::cout);
-            return exit_read;
+            return exit_answered;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option " + arg);
         } else if (file) {

@@ -27,8 +27,12 @@ constexpr const char* default_module = "media.dll";
 constexpr const char* default_module = "./media.so";
 #endif
 
+constexpr int exit_all_done = 0;
 constexpr int exit_failed_command = 1;
-constexpr int exit_bad_usage = 2;
+// Bad usage, an unreadable script or a module that does not load: no session was run.
+constexpr int exit_not_started = 2;
+// What parse_options answers when the session is to run; anything else is the exit status.
+constexpr int run_session = -1;
 
 void print_usage(std::ostream& out) {
     out << "usage: mediahost [OPTION...] [COMMAND...]\n"
@@ -56,20 +60,20 @@ struct Options {
 
 int usage_error(const std::string& message) {
     std::cerr << "mediahost: " << message << '\n';
-    return exit_bad_usage;
+    return exit_not_started;
 }
 
-// 0 when the options are good, -1 when the program is done, else the exit status.
+// run_session when the options are good, else the exit status.
 int parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h" || arg == "/?") {
             print_usage(std::cout);
-            return -1;
+            return exit_all_done;
         }
         if (arg == "--version") {
             std::cout << "mediahost " << MEDIA_VERSION << '\n';
-            return -1;
+            return exit_all_done;
         }
         if (arg == "--trace") {
             options.session.trace = true;
@@ -90,7 +94,7 @@ int parse_options(int argc, char** argv, Options& options) {
         for (const std::string& word : split_words(arg))
             options.words.push_back(word);
     }
-    return 0;
+    return run_session;
 }
 
 bool read_script(const std::string& file, std::vector<HostCommand>& commands) {
@@ -167,18 +171,18 @@ std::string open_gates_file(const Options& options, std::ifstream& config, std::
 
 int main(int argc, char** argv) {
     Options options;
-    const int usage = parse_options(argc, argv, options);
-    if (usage != 0)
-        return usage < 0 ? 0 : usage;
+    const int parsed = parse_options(argc, argv, options);
+    if (parsed != run_session)
+        return parsed;
 
     std::vector<HostCommand> commands;
     std::string error;
     if (!options.words.empty() && !parse_commands(options.words, commands, error)) {
         std::cerr << "mediahost: " << error << '\n' << command_summary;
-        return exit_bad_usage;
+        return exit_not_started;
     }
     if (!options.script.empty() && !read_script(options.script, commands))
-        return exit_bad_usage;
+        return exit_not_started;
 
     std::ostream& notes = options.session.format == OutputFormat::text ? std::cout : std::cerr;
     const LoggingState logging = current_logging_state();
@@ -209,5 +213,5 @@ int main(int argc, char** argv) {
         session.run(stop);
     }
     media.unload();
-    return all_done ? 0 : exit_failed_command;
+    return all_done ? exit_all_done : exit_failed_command;
 }
