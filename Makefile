@@ -7,13 +7,13 @@ JOBS ?= $(shell nproc)
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 # Warnings fail the build here; WERROR=OFF lets a build with another compiler go through.
 WERROR ?= ON
 
 $(addprefix build-,$(PRESETS)): build-%: deps
-	@cmake --preset $* -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
+	@cmake --preset $* -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR)
 	@cmake --build --preset $* -j $(JOBS)
 
 build: $(addprefix build-,$(PRESETS))
@@ -36,7 +36,8 @@ demo-native: build-native
 	@scripts/demo build/native
 
 # The release package for integrators: dist/media-module-VERSION-win32.zip, byte-identical for one commit.
-dist: deps
+dist:
+	@scripts/install-deps dist
 	@scripts/dist
 
 # Every benchmark (bench/*/*_bench) on a native release build, then the Wine leg (scripts/bench-wine:
@@ -50,10 +51,10 @@ BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=
 BENCH_WINE_FLAGS ?= --repetitions 9
 BENCH_RUNS_KEPT := 3
 bench:
-	@scripts/install-deps --check
-	@cmake --preset native-release -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
+	@scripts/install-deps --check bench
+	@cmake --preset native-release -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR)
 	@cmake --build --preset native-release -j $(JOBS)
-	@cmake --preset win32 -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR) >/dev/null
+	@cmake --preset win32 -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR)
 	@cmake --build --preset win32 -j $(JOBS) --target media nlsim wine_bench
 	@mkdir -p $(BENCH_HOME) && cd $(BENCH_HOME) && rm -rf run-$(BENCH_RUNS_KEPT) && \
 	  for n in $$(seq $$(($(BENCH_RUNS_KEPT) - 1)) -1 1); do [ ! -d run-$$n ] || mv run-$$n run-$$((n + 1)); done
@@ -68,9 +69,10 @@ bench:
 
 # Every fuzz target for FUZZ_SECONDS (each), with clang's libFuzzer and the sanitizers.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DMEDIA_FUZZ=ON -DMEDIA_SANITIZE=ON -DMEDIA_TESTS=OFF >/dev/null
+	  -DMEDIA_FUZZ=ON -DMEDIA_SANITIZE=ON -DMEDIA_TESTS=OFF -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR)
 	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
 	@fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
