@@ -2,7 +2,7 @@
 PRESETS := native native-asan win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo demo-native bench fuzz dist clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+.PHONY: all deps build test demo demo-native bench fuzz dist format format-check clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
 
 all: build
 
@@ -75,6 +75,22 @@ fuzz:
 	  -DMEDIA_FUZZ=ON -DMEDIA_SANITIZE=ON -DMEDIA_TESTS=OFF -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR)
 	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
 	@fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# clang-format 14 (.clang-format) over the project's own C++ sources: the files git tracks, so no
+# build output; the fuzz corpora and test cases are not C++. format rewrites them, format-check
+# names every file that differs and fails.
+CLANG_FORMAT := clang-format-14
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format:
+	@scripts/install-deps format
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	@scripts/install-deps --check format
+	@unformatted=; for f in $(FORMAT_FILES); do \
+	  $(CLANG_FORMAT) --dry-run --Werror $$f 2>/dev/null || unformatted="$$unformatted $$f"; \
+	done; \
+	if [ -n "$$unformatted" ]; then echo "not formatted (make format rewrites them):$$unformatted" | fold -s -w 100; exit 1; fi
 
 clean:
 	rm -rf build dist
