@@ -1,8 +1,8 @@
 // The functions of the library that the module calls, on a small simulated fieldbus.
 
+#include "platform/export.h"
 #include "sim/journal.h"
 #include "sim/network_file.h"
-#include "sim/sim_export.h"
 #include "sim/sim_status.h"
 
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace media {
 
 // Every function that the module calls, declared with the very type that the module calls it
 // with: a definition below that differs from it does not compile.
-#define NLSIM_DECLARE_CALLED(name, type) NLSIM_EXPORT std::remove_pointer_t<type> name;
+#define NLSIM_DECLARE_CALLED(name, type) MEDIA_C_EXPORT std::remove_pointer_t<type> name;
 NL_FUNCTION_LIST(NL_IGNORE_BOUND, NLSIM_DECLARE_CALLED)
 #undef NLSIM_DECLARE_CALLED
 
