@@ -45,8 +45,7 @@ HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG in
         CreateSemaphoreExW(attributes, initial_count, maximum_count, name, 0, SEMAPHORE_ALL_ACCESS);
     if (semaphore) {
         for (HANDLE& slot : tracked_semaphores) {
-            if (InterlockedCompareExchangePointer(&slot, semaphore, nullptr) == nullptr)
-                break;
+            if (InterlockedCompareExchangePointer(&slot, semaphore, nullptr) == nullptr) break;
         }
     }
     return semaphore;
@@ -57,8 +56,7 @@ HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG in
 // again. The close itself is kernel32's CloseHandle, found by name.
 BOOL WINAPI close_tracked_handle(HANDLE handle) {
     for (HANDLE& slot : tracked_semaphores) {
-        if (InterlockedCompareExchangePointer(&slot, nullptr, handle) == handle)
-            break;
+        if (InterlockedCompareExchangePointer(&slot, nullptr, handle) == handle) break;
     }
     const auto close_handle = reinterpret_cast<decltype(&CloseHandle)>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CloseHandle")));
@@ -67,8 +65,7 @@ BOOL WINAPI close_tracked_handle(HANDLE handle) {
 
 void close_tracked_semaphores() {
     for (HANDLE& slot : tracked_semaphores) {
-        if (const HANDLE semaphore = InterlockedExchangePointer(&slot, nullptr))
-            close_tracked_handle(semaphore);
+        if (const HANDLE semaphore = InterlockedExchangePointer(&slot, nullptr)) close_tracked_handle(semaphore);
     }
 }
 

@@ -92,8 +92,7 @@ bool control(MediaControlFunction function, int expected) {
 bool reload_cycle(const Run& run, LogReader& log, long cycle) {
     MediaBinding module;
     std::string error;
-    if (!module.load(run.module, error))
-        return fail(error.c_str(), cycle);
+    if (!module.load(run.module, error)) return fail(error.c_str(), cycle);
     control(module.open, 0);
     control(module.close, 0);
     module.unload();
@@ -105,15 +104,11 @@ bool reload_cycle(const Run& run, LogReader& log, long cycle) {
 }
 
 // One start, read and stop on the loaded module; what they added to the log checked.
-bool start_stop_cycle(const Run& run, const MediaBinding& module, LogReader& log, std::size_t& log_size,
-                      long cycle) {
-    if (!control(module.start, 0))
-        return fail("StartMedia did not return 0", cycle);
+bool start_stop_cycle(const Run& run, const MediaBinding& module, LogReader& log, std::size_t& log_size, long cycle) {
+    if (!control(module.start, 0)) return fail("StartMedia did not return 0", cycle);
     const bool read = read_works(module);
-    if (!control(module.stop, 0))
-        return fail("StopMedia did not return 0", cycle);
-    if (!read)
-        return fail("the read of gate 1 failed", cycle);
+    if (!control(module.stop, 0)) return fail("StopMedia did not return 0", cycle);
+    if (!read) return fail("the read of gate 1 failed", cycle);
     if (!log.read_from(log_size) || !run.expected.matches(log.data(), log.size())) {
         print_log(log);
         return fail("the cycle's lines in media.log are not the expected ones", cycle);
@@ -123,8 +118,7 @@ bool start_stop_cycle(const Run& run, const MediaBinding& module, LogReader& log
 }
 
 void baseline_cycle(const Run& run) {
-    if (const HMODULE baseline = LoadLibraryA(run.baseline))
-        FreeLibrary(baseline);
+    if (const HMODULE baseline = LoadLibraryA(run.baseline)) FreeLibrary(baseline);
 }
 
 void print_growth(const char* what, long cycles, const UsageGrowth& growth) {
@@ -137,7 +131,8 @@ bool within_bounds(const Run& run, long cycles, const UsageGrowth& growth, long 
                    const UsageGrowth& baseline) {
     const auto per_cycle = [](long long total, long count) { return count ? double(total) / double(count) : 0.0; };
     const double handles = per_cycle(growth.handles, cycles) - per_cycle(baseline.handles, baseline_cycles);
-    const double bytes = per_cycle(growth.committed_bytes, cycles) - per_cycle(baseline.committed_bytes, baseline_cycles);
+    const double bytes =
+        per_cycle(growth.committed_bytes, cycles) - per_cycle(baseline.committed_bytes, baseline_cycles);
     std::printf("  per cycle above the baseline: %.4f handles, %.1f bytes (bounds %.0f handles, %.0f bytes)\n", handles,
                 bytes, run.bounds.handles_per_cycle, run.bounds.bytes_per_cycle);
     bool held = true;
@@ -159,20 +154,17 @@ bool measured_against_baseline(const char* name, const Run& run, Cycle&& cycle) 
     const long warm_up = run.cycles < 20 ? run.cycles : 20;
     for (long i = 1; i <= warm_up; ++i) {
         baseline_cycle(run);
-        if (!cycle(-i))
-            return false;
+        if (!cycle(-i)) return false;
     }
     const long baseline_cycles = run.cycles < 10000 ? run.cycles : 10000;
     const ProcessUsage baseline_before = measure_process_usage();
-    for (long i = 0; i < baseline_cycles; ++i)
-        baseline_cycle(run);
+    for (long i = 0; i < baseline_cycles; ++i) baseline_cycle(run);
     const ProcessUsage baseline_after = measure_process_usage();
 
     const ULONGLONG started = GetTickCount64();
     const ProcessUsage module_before = measure_process_usage();
     for (long i = 1; i <= run.cycles; ++i)
-        if (!cycle(i))
-            return false;
+        if (!cycle(i)) return false;
     const ProcessUsage module_after = measure_process_usage();
     const double seconds = double(GetTickCount64() - started) / 1000.0;
 
@@ -193,13 +185,11 @@ bool reload(const Run& run) {
 bool start_stop(const Run& run) {
     MediaBinding module;
     std::string error;
-    if (!module.load(run.module, error))
-        return fail(error.c_str(), 0);
+    if (!module.load(run.module, error)) return fail(error.c_str(), 0);
     // The log's opening line reaches the file with the first line after it.
     control(module.open, 0);
     LogReader log(log_file_name);
-    if (!log.read_from(0))
-        return fail("media.log cannot be read", 0);
+    if (!log.read_from(0)) return fail("media.log cannot be read", 0);
     std::size_t log_size = log.size();
     const bool held = measured_against_baseline(
         "start-stop", run, [&](long cycle) { return start_stop_cycle(run, module, log, log_size, cycle); });
@@ -215,18 +205,15 @@ public:
         for (std::size_t size = std::size_t(1) << 30; size >= 64 * 1024; size /= 2) {
             while (count_ < blocks_.size()) {
                 void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
-                if (!block)
-                    break;
+                if (!block) break;
                 blocks_[count_++] = block;
                 reserved_ += size;
             }
         }
-        if (kept)
-            VirtualFree(kept, 0, MEM_RELEASE);
+        if (kept) VirtualFree(kept, 0, MEM_RELEASE);
     }
     void release() {
-        while (count_ > 0)
-            VirtualFree(blocks_[--count_], 0, MEM_RELEASE);
+        while (count_ > 0) VirtualFree(blocks_[--count_], 0, MEM_RELEASE);
         reserved_ = 0;
     }
     std::size_t reserved() const { return reserved_; }
@@ -243,8 +230,7 @@ AddressSpaceSqueeze address_space;
 bool squeeze_cycle(const Run& run, LogReader& log, long cycle, long long& kept_by_failed_start) {
     MediaBinding module;
     std::string error;
-    if (!module.load(run.module, error))
-        return fail(error.c_str(), cycle);
+    if (!module.load(run.module, error)) return fail(error.c_str(), cycle);
     const ProcessUsage before_start = measure_process_usage();
     address_space.squeeze(std::size_t(run.free_kb) * 1024);
     const std::size_t reserved = address_space.reserved();
@@ -252,21 +238,15 @@ bool squeeze_cycle(const Run& run, LogReader& log, long cycle, long long& kept_b
     const bool stopped = control(module.stop, 0);
     address_space.release();
     kept_by_failed_start = usage_growth(before_start, measure_process_usage()).committed_bytes;
-    if (cycle == 1)
-        std::printf("squeeze: %zu MB of the address space reserved before the start\n", reserved >> 20);
-    if (!start_failed)
-        return fail("StartMedia without memory did not return -1", cycle);
-    if (!stopped)
-        return fail("StopMedia after it did not return 0", cycle);
-    if (!control(module.start, 0))
-        return fail("StartMedia with the memory back did not return 0", cycle);
+    if (cycle == 1) std::printf("squeeze: %zu MB of the address space reserved before the start\n", reserved >> 20);
+    if (!start_failed) return fail("StartMedia without memory did not return -1", cycle);
+    if (!stopped) return fail("StopMedia after it did not return 0", cycle);
+    if (!control(module.start, 0)) return fail("StartMedia with the memory back did not return 0", cycle);
     const bool read = read_works(module);
     const bool stopped_again = control(module.stop, 0);
     module.unload();
-    if (!read)
-        return fail("the read of gate 1 failed", cycle);
-    if (!stopped_again)
-        return fail("the last StopMedia did not return 0", cycle);
+    if (!read) return fail("the read of gate 1 failed", cycle);
+    if (!stopped_again) return fail("the last StopMedia did not return 0", cycle);
     if (!log.read_from(0) || !run.expected.matches(log.data(), log.size())) {
         print_log(log);
         return fail("media.log is not the expected log", cycle);
@@ -277,16 +257,13 @@ bool squeeze_cycle(const Run& run, LogReader& log, long cycle, long long& kept_b
 bool squeeze(const Run& run) {
     LogReader log(log_file_name);
     long long kept = 0;
-    if (!squeeze_cycle(run, log, 1, kept))
-        return false;
+    if (!squeeze_cycle(run, log, 1, kept)) return false;
     std::printf("  the failed start and its stop kept %lld KB committed (the gate table's entries)\n", kept >> 10);
     const ProcessUsage after_first = measure_process_usage();
     for (long i = 2; i <= run.cycles; ++i)
-        if (!squeeze_cycle(run, log, i, kept))
-            return false;
+        if (!squeeze_cycle(run, log, i, kept)) return false;
     std::printf("squeeze: %ld cycles, every start without memory returned -1, every log as expected\n", run.cycles);
-    if (run.cycles < 2)
-        return true;
+    if (run.cycles < 2) return true;
     const UsageGrowth growth = usage_growth(after_first, measure_process_usage());
     print_growth("cycles 2 on:", run.cycles - 1, growth);
     return within_bounds(run, run.cycles - 1, growth, 0, UsageGrowth{});
@@ -294,12 +271,10 @@ bool squeeze(const Run& run) {
 
 bool parse_bounds(int argc, char** argv, int first, Bounds& bounds) {
     for (int i = first; i < argc; i += 2) {
-        if (i + 1 == argc)
-            return false;
+        if (i + 1 == argc) return false;
         char* end = nullptr;
         const double value = std::strtod(argv[i + 1], &end);
-        if (*end != '\0' || value < 0)
-            return false;
+        if (*end != '\0' || value < 0) return false;
         if (std::strcmp(argv[i], "--max-handles") == 0)
             bounds.handles_per_cycle = value;
         else if (std::strcmp(argv[i], "--max-bytes") == 0)
@@ -332,23 +307,19 @@ int main(int argc, char** argv) {
     using namespace media;
     // Every command has five words before the bounds; only their order differs.
     constexpr int bounds_at = 6;
-    if (argc < bounds_at)
-        return usage();
+    if (argc < bounds_at) return usage();
     const std::string command = argv[1];
     const bool squeezing = command == "squeeze";
-    if (!squeezing && command != "reload" && command != "start-stop")
-        return usage();
+    if (!squeezing && command != "reload" && command != "start-stop") return usage();
     Run run;
     run.module = argv[2];
     const char* cycles = squeezing ? argv[3] : argv[4];
     const char* expected = squeezing ? argv[4] : argv[5];
     long free_kb = 0;
-    if (squeezing && !parse_count(argv[5], free_kb))
-        return usage();
+    if (squeezing && !parse_count(argv[5], free_kb)) return usage();
     run.free_kb = static_cast<unsigned long>(free_kb);
     run.baseline = squeezing ? nullptr : argv[3];
-    if (!parse_count(cycles, run.cycles) || !parse_bounds(argc, argv, bounds_at, run.bounds))
-        return usage();
+    if (!parse_count(cycles, run.cycles) || !parse_bounds(argc, argv, bounds_at, run.bounds)) return usage();
     if (!run.expected.read(expected, executable_path())) {
         std::fprintf(stderr, "lifetime_host: cannot read %s\n", expected);
         return 2;

@@ -9,8 +9,7 @@ namespace {
 // TlsAlloc hands out the lowest free slot.
 unsigned long first_free_tls_slot() {
     const DWORD slot = TlsAlloc();
-    if (slot != TLS_OUT_OF_INDEXES)
-        TlsFree(slot);
+    if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
     return slot;
 }
 
@@ -38,11 +37,9 @@ std::size_t committed_private_bytes() {
     MEMORY_BASIC_INFORMATION region{};
     const char* address = nullptr;
     while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            total += region.RegionSize;
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
         const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-        if (next <= address)
-            break;
+        if (next <= address) break;
         address = next;
     }
     return total;
@@ -55,9 +52,10 @@ ProcessUsage measure_process_usage() {
 }
 
 UsageGrowth usage_growth(const ProcessUsage& before, const ProcessUsage& after) {
-    return UsageGrowth{static_cast<long long>(after.first_free_tls_slot) - static_cast<long long>(before.first_free_tls_slot),
-                       static_cast<long long>(after.handles) - static_cast<long long>(before.handles),
-                       static_cast<long long>(after.committed_bytes) - static_cast<long long>(before.committed_bytes)};
+    return UsageGrowth{
+        static_cast<long long>(after.first_free_tls_slot) - static_cast<long long>(before.first_free_tls_slot),
+        static_cast<long long>(after.handles) - static_cast<long long>(before.handles),
+        static_cast<long long>(after.committed_bytes) - static_cast<long long>(before.committed_bytes)};
 }
 
 }  // namespace media
