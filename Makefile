@@ -2,7 +2,7 @@
 PRESETS := native native-asan win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo demo-native bench fuzz dist format format-check clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+.PHONY: all deps build test demo demo-native bench fuzz dist format format-check lint clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
 
 all: build
 
@@ -91,6 +91,13 @@ format-check:
 	  $(CLANG_FORMAT) --dry-run --Werror $$f 2>/dev/null || unformatted="$$unformatted $$f"; \
 	done; \
 	if [ -n "$$unformatted" ]; then echo "not formatted (make format rewrites them):$$unformatted" | fold -s -w 100; exit 1; fi
+
+# clang-tidy 14 (.clang-tidy) over the native preset's sources, from the compile_commands.json of a
+# clang configuration of that preset in build/lint (clang-tidy reads no GCC-only flag there).
+lint:
+	@scripts/install-deps lint
+	@cmake --preset native -B build/lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	@scripts/lint build/lint $(JOBS)
 
 clean:
 	rm -rf build dist

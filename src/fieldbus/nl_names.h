@@ -146,8 +146,9 @@ enum class NlFunction : std::size_t {
 #undef NL_ENUM_CALLED
 };
 
-#define NL_COUNT_BOUND(name) +1
-#define NL_COUNT_CALLED(name, type) +1
+// Each entry adds one to the count.
+#define NL_COUNT_BOUND(name) +1  // NOLINT(bugprone-macro-parentheses)
+#define NL_COUNT_CALLED(name, type) +1  // NOLINT(bugprone-macro-parentheses)
 constexpr std::size_t nl_function_count = 0 NL_FUNCTION_LIST(NL_COUNT_BOUND, NL_COUNT_CALLED);
 #undef NL_COUNT_BOUND
 #undef NL_COUNT_CALLED

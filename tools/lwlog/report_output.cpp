@@ -223,7 +223,7 @@ std::string verdict(const LogReport& report) {
     if (retries) problems.push_back(counted(retries, "write retry", "write retries"));
     if (problems.empty()) return f.detailed ? "no failure in the log" : "no failure in the log at this level";
     return std::accumulate(std::next(problems.begin()), problems.end(), problems.front(),
-                           [](std::string a, const std::string& b) { return a + "; " + b; });
+                           [](const std::string& a, const std::string& b) { return a + "; " + b; });
 }
 
 bool holds_failures(const LogReport& report) {

@@ -35,6 +35,7 @@ protected:
     }
     std::vector<NlStatus> writes(const char* name, int count) {
         std::vector<NlStatus> results;
+        results.reserve(static_cast<std::size_t>(count));
         Value value{};
         for (int i = 0; i < count; ++i) results.push_back(nl_gate_write(api, name, value.data()));
         return results;

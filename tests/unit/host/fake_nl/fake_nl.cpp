@@ -20,7 +20,7 @@ namespace {
 template <class... Args>
 U forward(NlFunction f, Args... args) {
     const void* target = fake_nl_targets[static_cast<std::size_t>(f)];
-    return target ? reinterpret_cast<U (*)(Args...)>(target)(args...) : nl_not_exported;
+    return target ? reinterpret_cast<U (*)(Args...)>(const_cast<void*>(target))(args...) : nl_not_exported;
 }
 
 }  // namespace
