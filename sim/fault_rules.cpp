@@ -10,6 +10,25 @@ bool FaultRules::has(const std::string& function, const std::string& variable) c
     return rules_.count(Key(function, variable)) != 0;
 }
 
+void FaultRules::set_delay(const std::string& function, const std::string& variable, unsigned milliseconds) {
+    delays_[{function, variable}] = milliseconds;
+}
+
+unsigned FaultRules::delay(std::string_view function, std::string_view variable) const {
+    if (delays_.empty()) return 0;
+    if (!variable.empty()) {
+        auto specific = delays_.find(Key(function, variable));
+        if (specific != delays_.end()) return specific->second;
+    }
+    auto general = delays_.find(Key(function, std::string_view()));
+    return general != delays_.end() ? general->second : 0;
+}
+
+void FaultRules::clear() {
+    rules_.clear();
+    delays_.clear();
+}
+
 bool FaultRules::take(FaultRule& rule, NlStatus& status) {
     if (rule.next >= rule.statuses.size()) return false;
     status = rule.statuses[rule.next];

@@ -2,6 +2,7 @@
 // Fault rules: a function (optionally only for one variable name) answers a given sequence of
 // statuses, one per call. A 0 in the sequence lets that call behave normally. When the sequence
 // is used up the function is back to normal, unless the rule repeats its last status forever.
+// Delays: a function (optionally only for one variable name) answers each call that long later.
 
 #include "fieldbus/nl_functions.h"
 
@@ -27,6 +28,12 @@ public:
     // that still has statuses goes before the function's general rule.
     NlStatus next(std::string_view function, std::string_view variable = {});
     bool has(const std::string& function, const std::string& variable) const;
+    void set_delay(const std::string& function, const std::string& variable, unsigned milliseconds);
+    // The pause before this call's answer: the variable's own delay, else the function's; 0 when
+    // neither is set.
+    unsigned delay(std::string_view function, std::string_view variable = {}) const;
+    // Forgets every rule and every delay.
+    void clear();
 
 private:
     using Key = std::pair<std::string_view, std::string_view>;
@@ -40,6 +47,7 @@ private:
     };
     static bool take(FaultRule& rule, NlStatus& status);
     std::map<std::pair<std::string, std::string>, FaultRule, KeyLess> rules_;
+    std::map<std::pair<std::string, std::string>, unsigned, KeyLess> delays_;
 };
 
 }  // namespace media

@@ -22,6 +22,8 @@ const std::set<std::string>& gate_functions() {
     return names;
 }
 
+constexpr unsigned long max_delay_ms = 60000;
+
 bool parse_number(const std::string& token, unsigned long max, unsigned long& value) {
     if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos || token.size() > 9) return false;
     value = std::strtoul(token.c_str(), nullptr, 10);
@@ -35,6 +37,19 @@ int hex_digit(char c) {
     return -1;
 }
 
+// The bytes of a variable of `size` bytes from HEX: its first bytes, the rest 0.
+std::string parse_value(const std::string& name, const std::string& hex, std::size_t size,
+                        std::vector<unsigned char>& value) {
+    if (hex.size() % 2 != 0 || hex.size() / 2 > size) return "the value of " + name + " is not whole bytes within its size";
+    value.assign(size, 0);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
+        if (high < 0 || low < 0) return "the value of " + name + " is not hexadecimal";
+        value[i / 2] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return std::string();
+}
+
 std::string read_variable(std::istringstream& words, Network& network) {
     std::string name, size_text, hex, extra;
     words >> name >> size_text >> hex >> extra;
@@ -42,28 +57,46 @@ std::string read_variable(std::istringstream& words, Network& network) {
     if (name.empty() || !parse_number(size_text, gate_value_size, size) || size == 0)
         return "nv needs a name and a size from 1 to " + std::to_string(gate_value_size);
     if (!extra.empty()) return "nv takes a name, a size and one hex value";
-    if (hex.size() % 2 != 0 || hex.size() / 2 > size) return "the value of " + name + " is not whole bytes within its size";
     NetworkVariable variable;
-    variable.value.assign(size, 0);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
-        if (high < 0 || low < 0) return "the value of " + name + " is not hexadecimal";
-        variable.value[i / 2] = static_cast<unsigned char>(high * 16 + low);
-    }
+    const std::string problem = parse_value(name, hex, size, variable.value);
+    if (!problem.empty()) return problem;
     if (!network.variables.emplace(name, std::move(variable)).second) return "variable " + name + " declared twice";
     return std::string();
 }
 
-std::string read_fault(std::istringstream& words, Network& network) {
-    std::string target;
+// A variable's new value during a session: "value NAME HEX".
+std::string read_value(std::istringstream& words, Network& network) {
+    std::string name, hex, extra;
+    words >> name >> hex >> extra;
+    if (name.empty() || hex.empty() || !extra.empty()) return "value takes a variable name and one hex value";
+    auto found = network.variables.find(name);
+    if (found == network.variables.end()) return "no variable " + name + " in the network";
+    std::vector<unsigned char> value;
+    const std::string problem = parse_value(name, hex, found->second.value.size(), value);
+    if (problem.empty()) found->second.value = std::move(value);
+    return problem;
+}
+
+// FUNCTION[:VARIABLE], for a function that takes rules.
+std::string read_target(std::istringstream& words, const char* kind, std::string& target, std::string& function,
+                        std::string& variable) {
     words >> target;
     const std::size_t colon = target.find(':');
-    const std::string function = target.substr(0, colon);
-    const std::string variable = colon == std::string::npos ? std::string() : target.substr(colon + 1);
-    if (!faultable_functions().count(function)) return "no fault rule can be set for '" + function + "'";
+    function = target.substr(0, colon);
+    variable = colon == std::string::npos ? std::string() : target.substr(colon + 1);
+    if (!faultable_functions().count(function)) return std::string("no ") + kind + " can be set for '" + function + "'";
     if (colon != std::string::npos && (variable.empty() || !gate_functions().count(function)))
         return function + " takes no variable name";
-    if (network.faults.has(function, variable)) return "a second fault rule for " + target;
+    return std::string();
+}
+
+// A fault rule; during a session it replaces the one for the same function and variable.
+std::string read_fault(std::istringstream& words, Network& network, RuleSource source) {
+    std::string target, function, variable;
+    const std::string problem = read_target(words, "fault rule", target, function, variable);
+    if (!problem.empty()) return problem;
+    if (source == RuleSource::network_file && network.faults.has(function, variable))
+        return "a second fault rule for " + target;
 
     FaultRule rule;
     std::string token;
@@ -82,23 +115,44 @@ std::string read_fault(std::istringstream& words, Network& network) {
     return std::string();
 }
 
+std::string read_delay(std::istringstream& words, Network& network) {
+    std::string target, function, variable, milliseconds, extra;
+    const std::string problem = read_target(words, "delay", target, function, variable);
+    if (!problem.empty()) return problem;
+    words >> milliseconds >> extra;
+    unsigned long ms = 0;
+    if (!parse_number(milliseconds, max_delay_ms, ms) || !extra.empty())
+        return "the delay of " + target + " needs milliseconds from 0 to " + std::to_string(max_delay_ms);
+    network.faults.set_delay(function, variable, static_cast<unsigned>(ms));
+    return std::string();
+}
+
 }  // namespace
+
+std::string apply_rule(const std::string& line, Network& network, RuleSource source) {
+    std::istringstream words(line);
+    std::string keyword;
+    if (!(words >> keyword) || keyword[0] == '#')
+        return source == RuleSource::live ? "no rule" : std::string();
+    const bool live = source == RuleSource::live;
+    if (keyword == "nv" && !live) return read_variable(words, network);
+    if (keyword == "fault") return read_fault(words, network, source);
+    if (keyword == "delay") return read_delay(words, network);
+    if (keyword == "value" && live) return read_value(words, network);
+    std::string extra;
+    if (keyword == "clear" && live) {
+        if (words >> extra) return "clear takes nothing after it";
+        network.faults.clear();
+        return std::string();
+    }
+    return "unknown keyword '" + keyword + "'";
+}
 
 bool read_network(std::istream& in, Network& network, std::string& error) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::string keyword;
-        if (!(words >> keyword) || keyword[0] == '#') continue;
-        std::string problem;
-        if (keyword == "nv") {
-            problem = read_variable(words, network);
-        } else if (keyword == "fault") {
-            problem = read_fault(words, network);
-        } else {
-            problem = "unknown keyword '" + keyword + "'";
-        }
+        const std::string problem = apply_rule(line, network, RuleSource::network_file);
         if (!problem.empty()) {
             error = "line " + std::to_string(number) + ": " + problem;
             return false;

@@ -1,8 +1,10 @@
 // The functions of the library that the module calls, on a small simulated fieldbus.
 
 #include "platform/export.h"
+#include "platform/platform.h"
 #include "sim/journal.h"
 #include "sim/network_file.h"
+#include "sim/sim_rule_entry.h"
 #include "sim/sim_status.h"
 
 #include <cstdio>
@@ -49,6 +51,13 @@ NlAnswer init_memory() {
 
 std::string_view name_of(const char* gate_name) { return gate_name ? gate_name : ""; }
 
+// What the network's rules make this call answer (0: behave normally), after the call's delay.
+NlStatus rule_answer(FaultRules& rules, const char* function, const char* gate_name = nullptr) {
+    const std::string_view variable = name_of(gate_name);
+    if (const unsigned milliseconds = rules.delay(function, variable)) platform::sleep_ms(milliseconds);
+    return rules.next(function, variable);
+}
+
 // The variable that a gate call addresses once the call is allowed, or the status that refuses it.
 NlStatus find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver, NetworkVariable*& variable) {
     Fieldbus& b = bus();
@@ -65,7 +74,7 @@ NlStatus read_variable(const char* function, const char* gate_name, std::uint32_
                        bool on_net) {
     JournalLine line(function);
     line.text(gate_name).number(flags).output(value);
-    if (NlStatus fault = bus().network.faults.next(function, name_of(gate_name))) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus().network.faults, function, gate_name)) return line.finish(fault);
     NetworkVariable* variable = nullptr;
     if (NlStatus refused = find_marked(gate_name, value, on_net, variable)) return line.finish(refused);
     std::memset(value, 0, gate_value_size);
@@ -76,7 +85,7 @@ NlStatus read_variable(const char* function, const char* gate_name, std::uint32_
 // Closes one running part: refused when it is not running, or when a fault rule says so.
 NlStatus close_part(const char* function, bool& running) {
     JournalLine line(function);
-    if (NlStatus fault = bus().network.faults.next(function)) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus().network.faults, function)) return line.finish(fault);
     if (!running) return line.finish(sim_wrong_state);
     running = false;
     return line.finish(0);
@@ -94,7 +103,7 @@ NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal() {
 
 NlStatus NL_CALLING_CONVENTION NLFreeMemory() {
     JournalLine line("NLFreeMemory");
-    if (NlStatus fault = bus().network.faults.next("NLFreeMemory")) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus().network.faults, "NLFreeMemory")) return line.finish(fault);
     bus() = Fieldbus{};
     return line.finish(0);
 }
@@ -115,7 +124,7 @@ NlStatus NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t
         return line.finish(sim_file_malformed);
     }
     // The file's own rule for NLConfigLoad decides this very load.
-    if (NlStatus fault = network.faults.next("NLConfigLoad")) return line.finish(fault);
+    if (NlStatus fault = rule_answer(network.faults, "NLConfigLoad")) return line.finish(fault);
     bus_state.network = std::move(network);
     bus_state.config_loaded = true;
     return line.finish(0);
@@ -133,7 +142,7 @@ NlStatus NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a
     JournalLine line("NLGateMark");
     line.text(gate_name).number(a).number(b).number(instance);
     Fieldbus& bus_state = bus();
-    if (NlStatus fault = bus_state.network.faults.next("NLGateMark", name_of(gate_name))) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus_state.network.faults, "NLGateMark", gate_name)) return line.finish(fault);
     if (!gate_name) return line.finish(sim_null_argument);
     if (!bus_state.config_loaded) return line.finish(sim_wrong_state);
     auto found = bus_state.network.variables.find(std::string_view(gate_name));
@@ -145,7 +154,7 @@ NlStatus NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a
 NlStatus NL_CALLING_CONVENTION NLDoConvert(std::uint32_t a) {
     JournalLine line("NLDoConvert");
     line.number(a);
-    if (NlStatus fault = bus().network.faults.next("NLDoConvert")) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus().network.faults, "NLDoConvert")) return line.finish(fault);
     return line.finish(0);
 }
 
@@ -153,7 +162,7 @@ NlStatus NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t a) {
     JournalLine line("NLDrvOpen");
     line.number(a);
     Fieldbus& b = bus();
-    if (NlStatus fault = b.network.faults.next("NLDrvOpen")) return line.finish(fault);
+    if (NlStatus fault = rule_answer(b.network.faults, "NLDrvOpen")) return line.finish(fault);
     if (!b.config_loaded || b.driver_open) return line.finish(sim_wrong_state);
     b.driver_open = true;
     return line.finish(0);
@@ -165,7 +174,7 @@ NlStatus NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t a, std::uint32_t b
     JournalLine line("NLBacktaskLaunch");
     line.number(a).number(b).number(c);
     Fieldbus& bus_state = bus();
-    if (NlStatus fault = bus_state.network.faults.next("NLBacktaskLaunch")) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus_state.network.faults, "NLBacktaskLaunch")) return line.finish(fault);
     if (!bus_state.driver_open || bus_state.backtask_launched) return line.finish(sim_wrong_state);
     bus_state.backtask_launched = true;
     return line.finish(0);
@@ -190,7 +199,7 @@ NlStatus NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t 
         // The journal shows the bytes that land in the variable; 16 when the name is unknown.
         line.bytes(value, known != variables.end() ? known->second.value.size() : 16);
     }
-    if (NlStatus fault = bus().network.faults.next("NLGateWrite", name_of(gate_name))) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus().network.faults, "NLGateWrite", gate_name)) return line.finish(fault);
     NetworkVariable* variable = nullptr;
     if (NlStatus refused = find_marked(gate_name, value, true, variable)) return line.finish(refused);
     std::memcpy(variable->value.data(), value, variable->value.size());
@@ -212,8 +221,25 @@ NlAnswer NL_CALLING_CONVENTION NLIsConfigLoaded() {
 NlStatus NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t instance) {
     JournalLine line("NLCallbackInstFree");
     line.number(instance);
-    if (NlStatus fault = bus().network.faults.next("NLCallbackInstFree")) return line.finish(fault);
+    if (NlStatus fault = rule_answer(bus().network.faults, "NLCallbackInstFree")) return line.finish(fault);
     return line.finish(0);
 }
+
+// Not one of the library's names: mediahost's "sim" command hands its rules over here.
+MEDIA_C_EXPORT int nlsim_apply_rule(const char* rule, char* message, int message_size) {
+    std::string problem;
+    if (!rule)
+        problem = "no rule";
+    else if (!bus().config_loaded)
+        problem = "no network is loaded: the rules live in the network that NLConfigLoad loads";
+    else
+        problem = apply_rule(rule, bus().network, RuleSource::live);
+    if (message && message_size > 0)
+        std::snprintf(message, static_cast<std::size_t>(message_size), "%s", problem.c_str());
+    return problem.empty() ? 0 : 1;
+}
+
+// The export and the entry type that mediahost calls it by are one.
+static_assert(std::is_same_v<decltype(&nlsim_apply_rule), NlsimRuleFunction>);
 
 }  // namespace media
