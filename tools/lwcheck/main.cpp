@@ -8,6 +8,7 @@
 #include "tools/lwcheck/logger_check.h"
 #include "tools/lwcheck/plant_names.h"
 #include "tools/common/console_text.h"
+#include "tools/common/help_option.h"
 #include "platform/tool_platform.h"
 #include "resources/media_version.h"
 
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--version") {
             std::cout << "lwcheck " MEDIA_VERSION "\n";
             return exit_answered;
-        } else if (arg == "--help") {
+        } else if (is_help_option(arg)) {
             print_usage(std::cout);
             return exit_answered;
         } else if (arg.size() > 1 && arg[0] == '-') {

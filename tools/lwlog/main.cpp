@@ -10,6 +10,7 @@
 #include "tools/lwlog/log_timeline.h"
 #include "resources/media_version.h"
 #include "tools/lwlog/report_output.h"
+#include "tools/common/help_option.h"
 
 #include <cstring>
 #include <fstream>
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--version") {
             std::cout << "lwlog " MEDIA_VERSION "\n";
             return exit_answered;
-        } else if (arg == "--help") {
+        } else if (is_help_option(arg)) {
             print_usage(std::cout);
             return exit_answered;
         } else if (arg.size() > 1 && arg[0] == '-') {

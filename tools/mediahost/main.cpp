@@ -7,6 +7,7 @@
 #include "tools/mediahost/host_session.h"
 #include "tools/mediahost/logging_state.h"
 #include "tools/common/media_binding.h"
+#include "tools/common/help_option.h"
 #include "log/log_format.h"
 #include "resources/media_version.h"
 #include "platform/platform.h"
@@ -67,7 +68,7 @@ int usage_error(const std::string& message) {
 int parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h" || arg == "/?") {
+        if (is_help_option(arg)) {
             print_usage(std::cout);
             return exit_all_done;
         }

@@ -1,0 +1,267 @@
+"""mediahost as the one window of a commissioning session: the real module against the simulator
+NL210_32.DLL, each run in a fresh folder that holds mediahost, the module and the library.
+
+What is checked: the reason shown for a library that does not load, the warning when --config is
+not the file that the module opens, why logging is off, a poll of three gates over twenty rounds
+with a fault changed midway (through the CSV stream and the summary), JSON Lines read back by a
+JSON parser, standard output holding nothing but rows in those formats, the simulator's delays,
+live rules refused by a library that is not the simulator, help and quit at the prompt, the end
+of input (and natively Ctrl-C) stopping the fieldbus so that media.log gets its closing line, and
+every tool's usage for -h, --help and /?.
+"""
+import csv
+import io
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+import mediatest
+
+ARGS = None
+BUILD = None
+RUNS = None
+
+CONFIG = ("plant.net\n"
+          "1,nvoTemp,0,0,2,0,0,0,0,0,0,0,0\n"
+          "2,nviMode,11,0,0,2,3,0,0,0,0,0,0\n"
+          "3,nviPair,13,0,0,0,0,0,0,0,0,0,0\n")
+NETWORK = ("nv nvoTemp 2 0a1b\n"
+           "nv nviMode 1 28\n"
+           "nv nviPair 4 01f400c8\n")
+HEADER = ["time", "id", "name", "kind", "command", "status", "value", "raw", "duration_ms"]
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def lines_of(data):
+    return data.decode(errors="replace").replace("\r\n", "\n").splitlines()
+
+
+class Session(unittest.TestCase):
+    maxDiff = None
+
+    def folder(self, name, config=CONFIG, network=NETWORK, logger="level=2\n", library=None):
+        path = RUNS.folder(name)
+        shutil.copy(os.path.join(BUILD.binary_dir, "tools", "mediahost", BUILD.program("mediahost")), path)
+        shutil.copy(os.path.join(BUILD.binary_dir, BUILD.module_file()), path)
+        if library is not False:
+            shutil.copy(library or os.path.join(BUILD.binary_dir, "sim", "NL210_32.DLL"), path)
+        for name_, text in (("lwconfig.lwc", config), ("plant.net", network), ("_logger", logger)):
+            if text is not None:
+                with open(os.path.join(path, name_), "w", newline="\n") as f:
+                    f.write(text)
+        return path
+
+    def host(self, path, argv, stdin=None):
+        return BUILD.run([os.path.join(path, BUILD.program("mediahost"))] + argv, cwd=path, stdin=stdin)
+
+    def test_a_library_that_does_not_load_gives_the_system_reason(self):
+        path = self.folder("library_missing", library=False)
+        result = self.host(path, ["start", "stop"])
+        out = lines_of(result.stdout)
+        self.assertTrue(out[0].startswith("start: -1 (failed at NLStartSimple, status 900: NL210_32.DLL does not load: "),
+                        out)
+        # The system's own words: the message text of the error code, or dlerror natively.
+        reason = out[0].split("does not load: ", 1)[1]
+        self.assertRegex(reason, r"(?i)(not be found|error 126|No such file)", out[0])
+        self.assertIn("  log: error:   StartMedia: NLStartSimple: failed(900)", out)
+        self.assertIn("stop: 0 (nothing to do: no start succeeded)", out)
+
+    def test_a_module_that_does_not_load_gives_the_path_and_reason(self):
+        path = self.folder("module_missing")
+        result = self.host(path, ["--module", "nowhere.dll", "open"])
+        self.assertEqual(result.returncode, 2)
+        self.assertRegex(lines_of(result.stderr)[0], r"^mediahost: cannot load nowhere\.dll: \S")
+
+    def test_config_other_than_the_modules_is_warned_of(self):
+        path = self.folder("config_mismatch")
+        os.mkdir(os.path.join(path, "other"))
+        with open(os.path.join(path, "other", "lwconfig.lwc"), "w", newline="\n") as f:
+            f.write(CONFIG.replace("nvoTemp,0,0,2", "nvoTemp,0,1,1"))
+        same = self.host(path, ["--config", "lwconfig.lwc", "read", "1"])
+        self.assertNotIn("warning", same.stdout.decode(errors="replace"))
+        other = self.host(path, ["--config", os.path.join("other", "lwconfig.lwc"), "start", "read", "1", "stop"])
+        out = lines_of(other.stdout)
+        self.assertTrue(out[0].startswith("warning: --config other"), out)
+        self.assertIn("is not the file that the module opens (", out[0])
+        self.assertTrue(out[0].endswith("lwconfig.lwc): gates are placed and decoded by %s" %
+                                        os.path.join("other", "lwconfig.lwc")), out[0])
+        # The other file places the item: one byte at byte 1.
+        self.assertIn("  item: bytes at byte 1, 1 byte(s) = 1b", out)
+
+    def test_why_logging_is_off(self):
+        cases = [
+            ("no_logger", None, None, "there is no _logger in "),
+            ("editor_name", None, "level=0\n", "there is _logger.txt in "),
+            ("trailing_blank", "enabled=true \n", None, "_logger reads enabled as off (its value is \"true \")"),
+            ("level_above_errors", "level=3\n", None, "_logger sets level=3, which hides the error lines (level 2)"),
+        ]
+        for name, logger, editor_file, reason in cases:
+            with self.subTest(name):
+                path = self.folder(name, logger=logger)
+                if editor_file:
+                    with open(os.path.join(path, "_logger.txt"), "w") as f:
+                        f.write(editor_file)
+                out = lines_of(self.host(path, ["start", "read", "9", "stop"]).stdout)
+                self.assertEqual(out[0], "note: logging is off, so the module's reasons cannot be shown:")
+                self.assertIn(reason, out[1])
+                self.assertTrue(out[3].startswith("read 9: status 0, length 0 (no reason: logging is off, "), out[3])
+
+    def test_poll_with_a_fault_changed_midway(self):
+        path = self.folder("poll_fault_midway")
+        script = ("start\n"
+                  "poll all --interval 1 --count 10\n"
+                  "sim fault NLGateRead:nviMode 5 *\n"
+                  "sim value nvoTemp 0c1d\n"
+                  "poll 1 2 3 --interval 1 --count 10\n"
+                  "stop\n")
+        with open(os.path.join(path, "script.txt"), "w") as f:
+            f.write(script)
+        result = self.host(path, ["--format", "csv", "--script", "script.txt"])
+        self.assertEqual(result.returncode, 1, result.stderr.decode(errors="replace"))
+        rows = list(csv.reader(io.StringIO(result.stdout.decode().replace("\r\n", "\n"))))
+        self.assertEqual(rows[0], HEADER)
+        rows = [dict(zip(HEADER, row)) for row in rows[1:]]
+        self.assertEqual(len(rows), 60)
+        self.assertEqual([row["id"] for row in rows], ["1", "2", "3"] * 20)
+        first, second = rows[:30], rows[30:]
+        self.assertEqual({row["status"] for row in first}, {"1"})
+        for row in rows:
+            self.assertRegex(row["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}$")
+            self.assertEqual(row["command"], "read")
+            float(row["duration_ms"])
+        by_id = {row["id"]: row for row in first}
+        self.assertEqual([by_id[i]["name"] for i in "123"], ["nvoTemp", "nviMode", "nviPair"])
+        self.assertEqual([by_id[i]["kind"] for i in "123"], ["bytes", "bit field", "halves"])
+        self.assertEqual([by_id[i]["value"] for i in "123"], ["0a1b", "5", "500 200"])
+        self.assertEqual([by_id[i]["raw"] for i in "123"], ["0a1b", "28", "01f400c8"])
+        self.assertEqual([row["status"] for row in second if row["id"] == "2"], ["0"] * 10)
+        self.assertEqual({row["value"] for row in second if row["id"] == "1"}, {"0c1d"})
+        self.assertEqual({row["status"] for row in second if row["id"] != "2"}, {"1"})
+
+        notes = lines_of(result.stderr)
+        summaries = [i for i, line in enumerate(notes) if line.startswith("poll summary:")]
+        self.assertEqual([notes[i] for i in summaries],
+                         ["poll summary: 10 round(s), 30 request(s), 0 failed",
+                          "poll summary: 10 round(s), 30 request(s), 10 failed"])
+        table = notes[summaries[1] + 2:summaries[1] + 6]
+        # Logging at level 2 holds no fallback lines: their count is not known.
+        self.assertEqual([line.split()[:5] for line in table[:3]],
+                         [["1", "nvoTemp", "10", "0", "-"], ["2", "nviMode", "10", "10", "-"],
+                          ["3", "nviPair", "10", "0", "-"]])
+        self.assertEqual(table[3].split()[:4], ["all", "30", "10", "-"])
+        self.assertTrue(all(len(line) <= 100 for line in notes), notes)
+        self.assertIn("read 2: status 0 (the read failed: NLGateRead answered status 5)", notes)
+        self.assertIn("sim fault NLGateRead:nviMode 5 *: ok", notes)
+
+    def test_json_lines_read_back(self):
+        path = self.folder("json_lines", logger="level=0\n")
+        result = self.host(path, ["--format", "jsonl", "--as", "int16", "start", "read all", "write 2 7", "read 9",
+                                  "raw 010003000000", "stop"])
+        rows = [json.loads(line) for line in lines_of(result.stdout)]
+        self.assertEqual([(r["command"], r["id"], r["status"]) for r in rows],
+                         [("read", 1, 1), ("read", 2, 1), ("read", 3, 1), ("write", 2, 1), ("read", 9, 0),
+                          ("raw", 3, 1)])
+        self.assertEqual(rows[0]["value"], 2587)
+        self.assertEqual(rows[0]["raw"], "0a1b")
+        self.assertEqual(rows[2]["value"], "500 200")
+        self.assertEqual(rows[3]["value"], 7)
+        self.assertEqual(rows[3]["raw"], "38")
+        self.assertEqual(rows[4]["name"], "")
+        for row in rows:
+            self.assertEqual(sorted(row), sorted(HEADER))
+            self.assertIsInstance(row["duration_ms"], float)
+        notes = lines_of(result.stderr)
+        self.assertEqual(notes[0], "start: 0")
+        self.assertIn("read 9: status 0 (wrong id: no gate 9 in the module's table)", notes)
+
+    def test_delays_show_in_the_durations(self):
+        path = self.folder("delays", network=NETWORK + "delay NLGateRead:nviMode 30\n")
+        result = self.host(path, ["--format", "csv", "start", "read all", "sim delay NLGateRead 40", "read 1 2",
+                                  "sim clear", "read 2", "stop"])
+        rows = [dict(zip(HEADER, row)) for row in csv.reader(io.StringIO(result.stdout.decode()))][1:]
+        durations = [(row["id"], float(row["duration_ms"])) for row in rows]
+        self.assertEqual([d[0] for d in durations], ["1", "2", "3", "1", "2", "2"])
+        # The pauses come on top of the call: each request lasts at least its delay.
+        self.assertGreaterEqual(durations[1][1], 30)
+        self.assertGreaterEqual(durations[3][1], 40)
+        self.assertGreaterEqual(durations[4][1], 30)
+
+    def test_live_rules_need_the_simulator(self):
+        path = self.folder("not_the_simulator", library=ARGS.other_library)
+        out = lines_of(self.host(path, ["sim clear", "start", "sim clear", "stop"]).stdout)
+        self.assertEqual(out[0], "sim clear: NL210_32.DLL is not loaded: start first")
+        self.assertIn("sim clear: the NL210_32.DLL that the module loaded is not the simulator: it takes no rules",
+                      out)
+        refused = lines_of(self.host(self.folder("refused_rule"),
+                                     ["start", "sim fault NLGateRead:nvoTemp x", "sim value nvoTemp 0a1b2c", "stop"]).stdout)
+        self.assertIn("sim fault NLGateRead:nvoTemp x: refused: bad status 'x' in the rule for NLGateRead:nvoTemp",
+                      refused)
+        self.assertIn("sim value nvoTemp 0a1b2c: refused: the value of nvoTemp is not whole bytes within its size",
+                      refused)
+
+    def test_prompt_help_quit_and_the_end_of_input(self):
+        path = self.folder("end_of_input", logger="level=0\n")
+        result = self.host(path, [], stdin=b"help\nstart\nread 1\n")
+        out = lines_of(result.stdout)
+        self.assertIn("  quit | exit                      end the session (as does the end of input, or Ctrl-C)", out)
+        self.assertEqual(out[-1], "stop: 0")
+        log = lines_of(read_file(os.path.join(path, "media.log")))
+        self.assertEqual(log[-2:], ["info:    StopMedia: NLStop: ok", log[-1]])
+        self.assertTrue(log[-1].startswith("closed: "))
+
+        quit_dir = self.folder("quit", logger="level=0\n")
+        result = self.host(quit_dir, [], stdin=b"start\nquit\nread 1\n")
+        out = lines_of(result.stdout)
+        self.assertEqual(out, ["start: 0", "stop: 0"])
+
+    @unittest.skipIf(sys.platform == "win32", "POSIX signals")
+    def test_ctrl_c_ends_a_poll_with_its_summary(self):
+        if BUILD.windows:
+            self.skipTest("Ctrl-C is a console event under Wine, not a signal that a test can send")
+        path = self.folder("ctrl_c", logger="level=0\n")
+        process = subprocess.Popen([os.path.join(path, "mediahost"), "start", "poll all --interval 20"], cwd=path,
+                                   env=BUILD.environment(path), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        log = os.path.join(path, "media.log")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and (not os.path.exists(log) or read_file(log).count(b"answer:") < 6):
+            time.sleep(0.02)
+        process.send_signal(signal.SIGINT)
+        out, _ = process.communicate(timeout=60)
+        out = lines_of(out)
+        self.assertEqual(process.returncode, 0)
+        self.assertTrue(any(line.startswith("poll summary: ") for line in out), out)
+        self.assertEqual(out[-1], "stop: 0")
+        self.assertTrue(lines_of(read_file(log))[-1].startswith("closed: "))
+
+    def test_every_tool_prints_its_usage(self):
+        for tool in ("mediahost", "lwcheck", "lwlog"):
+            for flag in ("-h", "--help", "/?"):
+                with self.subTest(tool=tool, flag=flag):
+                    folder = os.path.join(BUILD.binary_dir, "tools", tool)
+                    result = BUILD.run([os.path.join(folder, BUILD.program(tool)), flag], cwd=folder)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertTrue(lines_of(result.stdout)[0].startswith("usage: " + tool), result.stdout)
+
+
+def main():
+    global ARGS, BUILD, RUNS
+    parser = mediatest.argument_parser()
+    parser.add_argument("--other-library", required=True)
+    ARGS, BUILD, argv = mediatest.parse_arguments(parser)
+    RUNS = mediatest.RunFolders(BUILD, "mediahost")
+    passed = unittest.main(argv=argv, verbosity=2, exit=False).result.wasSuccessful()
+    RUNS.finish(passed)
+    sys.exit(0 if passed else 1)
+
+
+if __name__ == "__main__":
+    main()
