@@ -199,6 +199,13 @@ class UnpackedSession(unittest.TestCase):
                 output = self.run_tool([os.path.join("tools", tool + ".exe"), "--version"], UNPACKED)
                 self.assertEqual("%s %s\n" % (tool, ARGS.version), output)
 
+    def test_example_files_have_crlf_line_ends(self):
+        for path in [f for f in FILES if f.startswith("examples/")] + ["simulator/" + network_file()]:
+            with self.subTest(path):
+                data = read(os.path.join(UNPACKED, path))
+                self.assertTrue(data.endswith(b"\r\n"))
+                self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
+
     def test_example_configuration_passes_the_check(self):
         self.run_tool([os.path.join(UNPACKED, "tools", "lwcheck.exe"), "lwconfig.lwc"],
                       os.path.join(UNPACKED, "examples"))
