@@ -29,9 +29,11 @@ std::string failed_call(LibraryCall call, std::uint32_t code) {
 
 // The closing line, or an unfinished line that the closing line continues: the size cap stopped
 // the writes in the middle of a line, and the logger appended its closing line to it.
+// Only where the closing line's first character stands is the whole of it compared.
 bool ends_with_closing_line(std::string_view line) {
-    const std::size_t n = std::strlen(log_closing_prefix) + log_time_text_length;
-    return line.size() >= n && is_frame_line(line.substr(line.size() - n), log_closing_prefix);
+    constexpr std::size_t n = std::char_traits<char>::length(log_closing_prefix) + log_time_text_length;
+    return line.size() >= n && line[line.size() - n] == log_closing_prefix[0] &&
+           is_frame_line(line.substr(line.size() - n), log_closing_prefix);
 }
 
 }  // namespace
