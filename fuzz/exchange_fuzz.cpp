@@ -11,12 +11,12 @@
 //   nothing outside the item changed; nothing is written for an item outside the 225 bytes;
 // - at most 11 write attempts, each followed by a pause only when the library was busy.
 
-#include "tests/unit/host/fake_library.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/scope_checking_logger.h"
 #include "host/item_merge.h"
 #include "host/module_state.h"
-#include "fuzz/scope_checking_logger.h"
+#include "tests/unit/host/fake_library.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +42,12 @@ void count_pause(unsigned milliseconds) {
 NlStatus status_from(FuzzInput& input) {
     const std::uint8_t pick = input.byte();
     switch (pick % 8) {
-    case 0: case 1: case 2: return nl_ok;
+    case 0:
+    case 1:
+    case 2: return nl_ok;
     case 3: return nl_read_try_on_net;
-    case 4: case 5: return nl_write_busy;
+    case 4:
+    case 5: return nl_write_busy;
     case 6: return pick;
     default: return input.u16();
     }
@@ -52,8 +55,7 @@ NlStatus status_from(FuzzInput& input) {
 
 std::deque<NlStatus> script_from(FuzzInput& input) {
     std::deque<NlStatus> statuses;
-    for (int n = input.byte() % 16; n > 0; --n)
-        statuses.push_back(status_from(input));
+    for (int n = input.byte() % 16; n > 0; --n) statuses.push_back(status_from(input));
     return statuses;
 }
 
@@ -67,8 +69,10 @@ GateEntry gate_from(FuzzInput& input) {
     GateEntry gate;
     gate.name = gate_names[input.byte() % 4];
     const std::uint8_t type = input.byte();
-    gate.data_type = type % 4 == 0 ? data_type_bit_field : type % 4 == 1 ? data_type_halves
-                                                    : type % 4 == 2 ? 0 : static_cast<std::int32_t>(input.u32());
+    gate.data_type = type % 4 == 0   ? data_type_bit_field
+                     : type % 4 == 1 ? data_type_halves
+                     : type % 4 == 2 ? 0
+                                     : static_cast<std::int32_t>(input.u32());
     gate.offset = place_from(input);
     gate.length = place_from(input);
     gate.bit_offset = input.byte() % 12;
@@ -86,21 +90,17 @@ bool item_range(const GateEntry& gate, bool second_half, std::uint64_t& first, s
         count = 1;
         return first < gate_value_size && std::uint64_t(gate.bit_offset) + gate.bit_count <= 8;
     case data_type_halves:
-        if (second_half)
-            first += 2;
+        if (second_half) first += 2;
         count = 2;
         return std::uint64_t(gate.offset) + 4 <= gate_value_size;
-    default:
-        count = gate.length;
-        return first + count <= gate_value_size;
+    default: count = gate.length; return first + count <= gate_value_size;
     }
 }
 
 // The field's bits in their byte, the first one counted from the most significant bit.
 unsigned char field_bits(const GateEntry& gate) {
     unsigned bits = 0;
-    for (std::uint32_t i = gate.bit_offset; i < gate.bit_offset + gate.bit_count; ++i)
-        bits |= 0x80u >> i;
+    for (std::uint32_t i = gate.bit_offset; i < gate.bit_offset + gate.bit_count; ++i) bits |= 0x80u >> i;
     return static_cast<unsigned char>(bits);
 }
 
@@ -124,8 +124,7 @@ void check_written(const GateEntry& gate, const GateValue& before, const GateVal
 // pending request inside the module state would hide a read past its end from the sanitizer.
 void check_merge_in_bounds(const GateEntry& gate, const unsigned char* request, const GateValue& before) {
     std::uint64_t first = 0, count = 0;
-    if (!item_range(gate, request_second_half(request), first, count))
-        return;
+    if (!item_range(gate, request_second_half(request), first, count)) return;
     const std::unique_ptr<unsigned char[]> data(new unsigned char[gate_value_size]);
     const std::unique_ptr<unsigned char[]> image(new unsigned char[gate_value_size]);
     std::memcpy(data.get(), request + request_data_at, gate_value_size);
@@ -145,8 +144,7 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
     const std::unique_ptr<unsigned char[]> request(new unsigned char[request_size]);
     input.bytes(request.get(), request_size);
     // Mostly an id of the table, so that the request is carried out.
-    if (request[request_gate_id_at] < 0xc0)
-        set_request_gate_id(request.get(), request[request_gate_id_at] % 8);
+    if (request[request_gate_id_at] < 0xc0) set_request_gate_id(request.get(), request[request_gate_id_at] % 8);
     const std::uint32_t id = request_gate_id(request.get());
     int request_length = -1;
     write_media(state, reinterpret_cast<const char*>(request.get()), request_size, request_length);
@@ -176,8 +174,7 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
     }
     if (!request_is_write(request.get())) {
         FUZZ_CHECK(writes == 0);
-        if (answer[0] == 1)
-            FUZZ_CHECK(std::memcmp(answer.get() + 1, before.data(), gate_value_size) == 0);
+        if (answer[0] == 1) FUZZ_CHECK(std::memcmp(answer.get() + 1, before.data(), gate_value_size) == 0);
         return;
     }
     check_merge_in_bounds(*gate, request.get(), before);
@@ -185,8 +182,7 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
         check_written(*gate, before, fake.written[i], request.get());
     if (answer[0] == 1) {
         FUZZ_CHECK(writes >= 1 && pauses == writes - 1);
-        for (std::size_t i = 1; i < answer_size; ++i)
-            FUZZ_CHECK(answer[i] == 0xa5);
+        for (std::size_t i = 1; i < answer_size; ++i) FUZZ_CHECK(answer[i] == 0xa5);
     }
 }
 
@@ -202,16 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Now and then no library is bound (after a stop, or a start that failed early).
     const std::uint8_t gates = input.byte();
-    if (gates >= 0xf8)
-        state.api.library = nullptr;
+    if (gates >= 0xf8) state.api.library = nullptr;
     for (int n = gates % 8; n > 0; --n) {
         const std::uint32_t id = input.byte() % 8;
         state.gate_table.insert_if_absent(id, gate_from(input));
     }
-    for (const char* name : gate_names)
-        input.bytes(fake_library().values[name].data(), gate_value_size / 8);
-    for (int pairs = 1 + input.byte() % 3; pairs > 0 && !input.at_end(); --pairs)
-        exchange(state, log, input);
+    for (const char* name : gate_names) input.bytes(fake_library().values[name].data(), gate_value_size / 8);
+    for (int pairs = 1 + input.byte() % 3; pairs > 0 && !input.at_end(); --pairs) exchange(state, log, input);
     return 0;
 }
 

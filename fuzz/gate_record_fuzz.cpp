@@ -2,8 +2,8 @@
 // well-formed, a refusal says where and why, reusing a record's storage changes nothing, and
 // what follows column 13 is never read.
 
-#include "fuzz/fuzz_check.h"
 #include "config/gate_record.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/same_gate_entry.h"
 
 #include <cstddef>

@@ -2,9 +2,9 @@
 // a second StartMedia). Input: one byte choosing how many gates are there before (0 to 3), their
 // ids, then the file from its line 2 on, as the start sequence hands it over.
 
+#include "config/gate_config.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "config/gate_config.h"
 #include "fuzz/scope_checking_logger.h"
 
 #include <cstddef>
@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entry.name = "earlier " + std::to_string(id);
         entry.offset = 4242;
         entry.valid = 1;
-        if (table.insert_if_absent(id, entry))
-            earlier.push_back(id);
+        if (table.insert_if_absent(id, entry)) earlier.push_back(id);
     }
     const std::size_t before = table.size();
 
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const GateEntry* entry = table.find(id);
         FUZZ_CHECK(entry && entry->name == "earlier " + std::to_string(id) && entry->offset == 4242);
     }
-    for (const auto& gate : table)
-        FUZZ_CHECK(gate.second.valid == 1 && !gate.second.name.empty());
+    for (const auto& gate : table) FUZZ_CHECK(gate.second.valid == 1 && !gate.second.name.empty());
     return 0;
 }
 

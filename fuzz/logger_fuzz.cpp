@@ -6,8 +6,8 @@
 // enabled, frames it with the opening and closing lines, and never lets it grow past the cap by
 // more than one item and its prefix.
 
-#include "log/file_logger.h"
 #include "fuzz/fuzz_check.h"
+#include "log/file_logger.h"
 #include "log/log_settings.h"
 
 #include <cstddef>
@@ -30,8 +30,7 @@ constexpr std::size_t time_line_size = 24 + 1;  // the time text and its newline
 
 void work_in_own_directory() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     std::random_device random;
     const fs::path dir = fs::temp_directory_path() / ("logger_fuzz." + std::to_string(random()));
     fs::create_directories(dir);
@@ -84,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool written = fs::exists(log_name);
     FUZZ_CHECK(written == settings.enabled);
-    if (!written)
-        return 0;
+    if (!written) return 0;
     const std::string log_text = file_text(log_name);
     FUZZ_CHECK(starts_with(log_text, "created: "));
     const std::size_t closing = log_text.rfind("closed: ");

@@ -3,15 +3,15 @@
 // one the loader builds, entry for entry. The same bytes as a "_logger": the checker reads the
 // settings the logger reads, and every warning it gives lies on a line of the file.
 
+#include "config/gate_config.h"
+#include "config/line_reader.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/same_gate_entry.h"
+#include "log/log_settings.h"
+#include "log/logger.h"
 #include "tools/lwcheck/check_output.h"
 #include "tools/lwcheck/config_check.h"
 #include "tools/lwcheck/logger_check.h"
-#include "fuzz/fuzz_check.h"
-#include "config/gate_config.h"
-#include "config/line_reader.h"
-#include "log/log_settings.h"
-#include "log/logger.h"
-#include "fuzz/same_gate_entry.h"
 
 #include <algorithm>
 #include <cstddef>

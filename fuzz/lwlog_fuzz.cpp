@@ -27,8 +27,7 @@ void check(const LogReport& report, const GateNames* names) {
     FUZZ_CHECK(counts.stops_failed <= counts.stops);
     // Configured gates get their rows once the file is read as a log.
     if (names && report.status == LogStatus::read)
-        for (const auto& gate : *names)
-            FUZZ_CHECK(report.gates.count(gate.first) == 1);
+        for (const auto& gate : *names) FUZZ_CHECK(report.gates.count(gate.first) == 1);
     std::ostringstream out;
     print_text(out, "media.log", report, names != nullptr);
     print_csv(out, report);

@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(given))
-            if (entry.is_regular_file())
-                files.push_back(entry.path());
+            if (entry.is_regular_file()) files.push_back(entry.path());
     }
     // Sorted, so that a run is the same on every machine.
     std::sort(files.begin(), files.end());
@@ -50,8 +49,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const fs::path& file : files)
-        if (!replay(file))
-            return 1;
+        if (!replay(file)) return 1;
     std::printf("%zu inputs replayed\n", files.size());
     return 0;
 }

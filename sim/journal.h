@@ -22,7 +22,7 @@ public:
     JournalLine& text(const char* s);
     JournalLine& number(std::uint32_t n);
     JournalLine& bytes(const unsigned char* b, std::size_t count);  // hex, or null
-    JournalLine& output(const unsigned char* b);  // a buffer the call fills: "out", or null
+    JournalLine& output(const unsigned char* b);                    // a buffer the call fills: "out", or null
     // Ends the line with " -> result", writes it when journalling is on, and returns the result.
     NlStatus finish(NlStatus result);
     // Whether this line is kept: a caller skips work that only the journal needs.

@@ -10,8 +10,8 @@ namespace {
 
 const std::set<std::string>& faultable_functions() {
     static const std::set<std::string> names = {
-        "NLConfigLoad", "NLConfigUnload", "NLGateMark",     "NLDoConvert",     "NLDrvOpen",
-        "NLDrvClose",   "NLBacktaskLaunch", "NLBacktaskStop", "NLGateRead",      "NLGateReadOnNet",
+        "NLConfigLoad", "NLConfigUnload",     "NLGateMark",     "NLDoConvert", "NLDrvOpen",
+        "NLDrvClose",   "NLBacktaskLaunch",   "NLBacktaskStop", "NLGateRead",  "NLGateReadOnNet",
         "NLGateWrite",  "NLCallbackInstFree", "NLFreeMemory"};
     return names;
 }
@@ -40,7 +40,8 @@ int hex_digit(char c) {
 // The bytes of a variable of `size` bytes from HEX: its first bytes, the rest 0.
 std::string parse_value(const std::string& name, const std::string& hex, std::size_t size,
                         std::vector<unsigned char>& value) {
-    if (hex.size() % 2 != 0 || hex.size() / 2 > size) return "the value of " + name + " is not whole bytes within its size";
+    if (hex.size() % 2 != 0 || hex.size() / 2 > size)
+        return "the value of " + name + " is not whole bytes within its size";
     value.assign(size, 0);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         const int high = hex_digit(hex[i]), low = hex_digit(hex[i + 1]);
@@ -132,8 +133,7 @@ std::string read_delay(std::istringstream& words, Network& network) {
 std::string apply_rule(const std::string& line, Network& network, RuleSource source) {
     std::istringstream words(line);
     std::string keyword;
-    if (!(words >> keyword) || keyword[0] == '#')
-        return source == RuleSource::live ? "no rule" : std::string();
+    if (!(words >> keyword) || keyword[0] == '#') return source == RuleSource::live ? "no rule" : std::string();
     const bool live = source == RuleSource::live;
     if (keyword == "nv" && !live) return read_variable(words, network);
     if (keyword == "fault") return read_fault(words, network, source);

@@ -59,7 +59,8 @@ NlStatus rule_answer(FaultRules& rules, const char* function, const char* gate_n
 }
 
 // The variable that a gate call addresses once the call is allowed, or the status that refuses it.
-NlStatus find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver, NetworkVariable*& variable) {
+NlStatus find_marked(const char* gate_name, const unsigned char* buffer, bool needs_driver,
+                     NetworkVariable*& variable) {
     Fieldbus& b = bus();
     if (!gate_name || !buffer) return sim_null_argument;
     if (!b.config_loaded || (needs_driver && !b.driver_open)) return sim_wrong_state;

@@ -8,9 +8,7 @@
 namespace media {
 
 #define NLSIM_STUB(name) \
-    MEDIA_C_EXPORT NlStatus NL_CALLING_CONVENTION name() { \
-        return JournalLine(#name).finish(sim_not_simulated); \
-    }
+    MEDIA_C_EXPORT NlStatus NL_CALLING_CONVENTION name() { return JournalLine(#name).finish(sim_not_simulated); }
 NL_FUNCTION_LIST(NLSIM_STUB, NL_IGNORE_CALLED)
 
 }  // namespace media

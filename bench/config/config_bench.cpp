@@ -5,9 +5,9 @@
 // real start meets it ("/fresh"): the program runs itself with --first=load:N or --first=read:N,
 // and the child times its one load and prints the nanoseconds.
 
+#include "bench/config/counting_allocator.h"
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
-#include "bench/config/counting_allocator.h"
 #include "config/gate_config.h"
 #include "config/gate_record.h"
 #include "config/line_reader.h"
@@ -152,9 +152,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name.c_str(), load, records)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/floor").c_str(), read_lines, records)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/fresh").c_str(), first_in_fresh_process, "load", records)
-            ->UseManualTime()->Iterations(records >= 1000000 ? 3 : 10)->Unit(benchmark::kMicrosecond);
+            ->UseManualTime()
+            ->Iterations(records >= 1000000 ? 3 : 10)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((name + "/fresh/floor").c_str(), first_in_fresh_process, "read", records)
-            ->UseManualTime()->Iterations(records >= 1000000 ? 3 : 10)->Unit(benchmark::kMicrosecond);
+            ->UseManualTime()
+            ->Iterations(records >= 1000000 ? 3 : 10)
+            ->Unit(benchmark::kMicrosecond);
         if (records == 100000) {
             benchmark::RegisterBenchmark("config/parts/parse/100000", parse_only, records, false)
                 ->Unit(benchmark::kMicrosecond);

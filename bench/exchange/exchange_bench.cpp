@@ -10,8 +10,8 @@
 #include "bench/support/bench_plant.h"
 #include "bench/support/exchange_plant.h"
 #include "bench/support/flushed_lines.h"
-#include "log/logger.h"
 #include "host/module_state.h"
+#include "log/logger.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
+#include "host/module_state.h"
+#include "log/logger.h"
 #include "tools/lwlog/line_source.h"
 #include "tools/lwlog/log_analysis.h"
-#include "log/logger.h"
-#include "host/module_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
 #include "bench/support/flushed_lines.h"
-#include "log/logger.h"
 #include "host/module_state.h"
+#include "log/logger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +62,10 @@ void start(benchmark::State& run, const Plant* plant) {
 
 // The lines of one start, as the logger stores them, without the opening line.
 std::vector<std::string> lines_of_one_start() {
-    { Start once; start_media(once.state); }
+    {
+        Start once;
+        start_media(once.state);
+    }
     std::vector<std::string> lines = split_lines(read_file("media.log"));
     lines.erase(lines.begin());
     lines.pop_back();  // the closing line

@@ -16,8 +16,8 @@ BenchGate filler_gate(std::uint32_t id) {
 std::string gate_record(const BenchGate& g) {
     char tail[96];
     std::snprintf(tail, sizeof tail, ",%d,%u,%u,%u,%u,0,0.5,-100,0,1,-1\n", static_cast<int>(g.data_type),
-                  static_cast<unsigned>(g.offset), static_cast<unsigned>(g.length),
-                  static_cast<unsigned>(g.bit_offset), static_cast<unsigned>(g.bit_count));
+                  static_cast<unsigned>(g.offset), static_cast<unsigned>(g.length), static_cast<unsigned>(g.bit_offset),
+                  static_cast<unsigned>(g.bit_count));
     return std::to_string(g.id) + ',' + g.name + tail;
 }
 

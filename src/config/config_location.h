@@ -11,8 +11,7 @@ constexpr const char* config_file_name = "lwconfig.lwc";
 template <class Path>
 Path config_path_for(const Path& executable_path) {
     Path path = executable_path.substr(0, executable_path.rfind(typename Path::value_type('\\')) + 1);
-    for (const char* c = config_file_name; *c != '\0'; ++c)
-        path += typename Path::value_type(*c);
+    for (const char* c = config_file_name; *c != '\0'; ++c) path += typename Path::value_type(*c);
     return path;
 }
 

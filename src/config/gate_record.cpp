@@ -149,7 +149,6 @@ Scan scan_real(const char*& cursor, const char* end, float& out) {
     return Scan::ok;
 }
 
-
 // What is wrong where a comma should follow a number, at `p`.
 RecordFault comma_fault(const char* p, const char* end) {
     if (p == end) return RecordFault::too_few_columns;

@@ -35,9 +35,9 @@ struct GateRecord {
     GateEntry entry;              // valid = 1 when ok
     bool name_truncated = false;  // the name column was longer than gate_name_max
     RecordFault fault = RecordFault::none;
-    int column = 0;               // 1..13: the column being read when the fault was found
-    std::size_t position = 0;     // index in the line of the character at fault
-    std::size_t end = 0;          // when ok: index just past column 13, where the ignored rest begins
+    int column = 0;            // 1..13: the column being read when the fault was found
+    std::size_t position = 0;  // index in the line of the character at fault
+    std::size_t end = 0;       // when ok: index just past column 13, where the ignored rest begins
 };
 
 // Parses one line (without its line end). On a fault, `ok` is false, fault, column and position

@@ -47,8 +47,7 @@ template <NlFunction function, class... Arguments,
           class = std::enable_if_t<std::is_invocable_v<typename NlSignature<function>::Type, Arguments...>>>
 bool nl_call(const NlApi& api, typename NlCaller<function>::ResultType& result, Arguments... arguments) {
     const void* entry = api.entry(function);
-    if (!entry)
-        return false;
+    if (!entry) return false;
     result = NlCaller<function>::call(entry, arguments...);
     return true;
 }

@@ -26,12 +26,11 @@ using NlInitMemoryFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 using NlInitMemoryInternalFunction = NlAnswer(NL_CALLING_CONVENTION*)();
 using NlFreeMemoryFunction = NlStatus(NL_CALLING_CONVENTION*)();
 // file name, then four zeros
-using NlConfigLoadFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
-                                                              std::uint32_t, std::uint32_t);
+using NlConfigLoadFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                              std::uint32_t);
 using NlConfigUnloadFunction = NlStatus(NL_CALLING_CONVENTION*)();
 // gate name, 0, 0, instance handle of the host's executable
-using NlGateMarkFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t,
-                                                            std::uint32_t);
+using NlGateMarkFunction = NlStatus(NL_CALLING_CONVENTION*)(const char*, std::uint32_t, std::uint32_t, std::uint32_t);
 // 0; result ignored
 using NlDoConvertFunction = NlStatus(NL_CALLING_CONVENTION*)(std::uint32_t);
 // 0

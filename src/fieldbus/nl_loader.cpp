@@ -18,7 +18,8 @@ bool LoadNlLibrary(NlApi& api, int use_init_memory) {
     platform::LibraryHandle library = platform::load_library(nl_library_file_name);
     if (!library) return false;
     api.library = library;
-    for (std::size_t i = 0; i < nl_function_count; ++i) api.entries[i] = platform::find_symbol(library, nl_function_names[i]);
+    for (std::size_t i = 0; i < nl_function_count; ++i)
+        api.entries[i] = platform::find_symbol(library, nl_function_names[i]);
 
     NlAnswer result = 0;
     const bool called = use_init_memory ? nl_call<NlFunction::NLInitMemory>(api, result)

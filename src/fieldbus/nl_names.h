@@ -147,7 +147,7 @@ enum class NlFunction : std::size_t {
 };
 
 // Each entry adds one to the count.
-#define NL_COUNT_BOUND(name) +1  // NOLINT(bugprone-macro-parentheses)
+#define NL_COUNT_BOUND(name) +1         // NOLINT(bugprone-macro-parentheses)
 #define NL_COUNT_CALLED(name, type) +1  // NOLINT(bugprone-macro-parentheses)
 constexpr std::size_t nl_function_count = 0 NL_FUNCTION_LIST(NL_COUNT_BOUND, NL_COUNT_CALLED);
 #undef NL_COUNT_BOUND

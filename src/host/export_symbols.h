@@ -14,10 +14,8 @@ constexpr const char* open_media_symbol = MEDIA_SYMBOL("?OpenMedia@@YAHAAJ@Z", "
 constexpr const char* close_media_symbol = MEDIA_SYMBOL("?CloseMedia@@YAHAAJ@Z", "_Z10CloseMediaRl");
 constexpr const char* start_media_symbol = MEDIA_SYMBOL("?StartMedia@@YAHAAJ@Z", "_Z10StartMediaRl");
 constexpr const char* stop_media_symbol = MEDIA_SYMBOL("?StopMedia@@YAHAAJ@Z", "_Z9StopMediaRl");
-constexpr const char* write_media_symbol =
-    MEDIA_SYMBOL("?WriteMedia@@YAHAAJPADHAAH@Z", "_Z10WriteMediaRlPciRi");
-constexpr const char* read_media_symbol =
-    MEDIA_SYMBOL("?ReadMedia@@YAHAAJPADHAAH@Z", "_Z9ReadMediaRlPciRi");
+constexpr const char* write_media_symbol = MEDIA_SYMBOL("?WriteMedia@@YAHAAJPADHAAH@Z", "_Z10WriteMediaRlPciRi");
+constexpr const char* read_media_symbol = MEDIA_SYMBOL("?ReadMedia@@YAHAAJPADHAAH@Z", "_Z9ReadMediaRlPciRi");
 
 #undef MEDIA_SYMBOL
 

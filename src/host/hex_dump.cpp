@@ -12,8 +12,7 @@ constexpr std::size_t bytes_per_text = 16;
 
 void log_hex_dump(Logger& log, const unsigned char* bytes, std::size_t count, std::size_t per_line) {
     // Nothing of a dropped dump would reach the log, its base switches included.
-    if (!log.would_write())
-        return;
+    if (!log.would_write()) return;
     static const char digits[] = "0123456789abcdef";
     // Formatted on the stack and handed over whole, so that a dump costs a few logger calls and
     // no allocation; the base switch leaves the logger in decimal as every dump does.
@@ -25,8 +24,7 @@ void log_hex_dump(Logger& log, const unsigned char* bytes, std::size_t count, st
             const std::size_t piece_end = piece + bytes_per_text < end ? piece + bytes_per_text : end;
             char* p = text;
             for (std::size_t i = piece; i < piece_end; ++i) {
-                if (i != start)
-                    *p++ = ' ';
+                if (i != start) *p++ = ' ';
                 *p++ = digits[bytes[i] >> 4];
                 *p++ = digits[bytes[i] & 0x0f];
             }

@@ -44,8 +44,7 @@ inline std::uint32_t request_gate_id(const unsigned char* request) {
 }
 
 inline void set_request_gate_id(unsigned char* request, std::uint32_t id) {
-    for (std::size_t i = 0; i < 4; ++i)
-        request[request_gate_id_at + i] = static_cast<unsigned char>(id >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) request[request_gate_id_at + i] = static_cast<unsigned char>(id >> (8 * i));
 }
 
 inline bool request_is_write(const unsigned char* request) { return request[request_command_at] == command_write; }

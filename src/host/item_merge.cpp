@@ -7,8 +7,7 @@ namespace media {
 void reverse_bits(unsigned char& byte) {
     unsigned char reversed = 0;
     for (int i = 0; i < 8; ++i)
-        if (byte & (1u << i))
-            reversed |= static_cast<unsigned char>(0x80u >> i);
+        if (byte & (1u << i)) reversed |= static_cast<unsigned char>(0x80u >> i);
     byte = reversed;
 }
 
@@ -29,9 +28,7 @@ void merge_item(const GateEntry& entry, const unsigned char* data, bool second_h
         image[half + 1] = data[half + 1];
         break;
     }
-    default:
-        std::memcpy(image + offset, data + offset, entry.length);
-        break;
+    default: std::memcpy(image + offset, data + offset, entry.length); break;
     }
 }
 

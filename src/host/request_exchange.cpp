@@ -43,8 +43,7 @@ ReadOutcome read_gate(ModuleState& state, const GateEntry& gate, std::uint32_t i
 bool read_command(ModuleState& state, const GateEntry& gate, std::uint32_t id, unsigned char* answer) {
     Logger& log = state.log();
     log_message<LogText::read_command>(log.set_level(level_info));
-    if (read_gate(state, gate, id, answer + answer_value_at) == ReadOutcome::failed)
-        return false;
+    if (read_gate(state, gate, id, answer + answer_value_at) == ReadOutcome::failed) return false;
     answer[answer_status_at] = answer_done;
     log_message<LogText::answer_heading>(log.set_level(level_info));
     log_hex_dump(log, answer, dump_bytes, dump_bytes_per_line);
@@ -61,8 +60,7 @@ bool write_gate(ModuleState& state, const GateEntry& gate, std::uint32_t id, uns
             log_message<LogText::gate_write_ok>(log.set_level(level_info), id);
             return true;
         }
-        if (written != nl_write_busy)
-            break;
+        if (written != nl_write_busy) break;
         log_message<LogText::gate_write_failed>(log.set_level(level_error), written, id);
         log_message<LogText::retries_left>(log, left);
         state.retry_pause(50 + static_cast<unsigned>(std::rand() % 100));
@@ -76,8 +74,7 @@ bool write_command(ModuleState& state, const GateEntry& gate, std::uint32_t id) 
     log_message<LogText::write_command>(log.set_level(level_info));
     std::array<unsigned char, gate_value_size> image{};
     const ReadOutcome read = read_gate(state, gate, id, image.data());
-    if (read == ReadOutcome::failed)
-        return false;
+    if (read == ReadOutcome::failed) return false;
     if (read == ReadOutcome::plain) {
         log_message<LogText::read_buffer_heading>(log);
         log_hex_dump(log, image.data(), dump_bytes, dump_bytes_per_line);
@@ -107,8 +104,7 @@ bool carry_out(ModuleState& state, unsigned char* answer) {
         log_message<LogText::library_not_loaded>(log.set_level(level_error), id);
         return false;
     }
-    if (!request_is_write(request.bytes.data()))
-        return read_command(state, *gate, id, answer);
+    if (!request_is_write(request.bytes.data())) return read_command(state, *gate, id, answer);
     if (!item_fits_value(*gate)) {
         log_message<LogText::write_refused>(log.set_level(level_error), id);
         return false;
@@ -119,8 +115,7 @@ bool carry_out(ModuleState& state, unsigned char* answer) {
 // Refuses a host buffer that cannot hold what the call needs, with an error line.
 template <LogText too_small, LogText missing>
 bool buffer_refused(Logger& log, const char* buffer, int size, int needed) {
-    if (buffer && size >= needed)
-        return false;
+    if (buffer && size >= needed) return false;
     if (buffer)
         log_message<too_small>(log.set_level(level_error), size, needed);
     else
@@ -135,7 +130,7 @@ void write_media(ModuleState& state, const char* request, int size, int& length)
     LogScope scope(log, log_scope_write_media);
     PendingRequest& pending = state.pending_request;
     if (buffer_refused<LogText::request_refused_size, LogText::request_refused_no_buffer>(log, request, size,
-                                                                                         request_size)) {
+                                                                                          request_size)) {
         pending.usable = false;
         length = 0;
         return;
@@ -152,9 +147,8 @@ void read_media(ModuleState& state, char* answer, int size, int& length) {
     LogScope scope(log, log_scope_read_media);
     length = 0;
     if (buffer_refused<LogText::answer_refused_size, LogText::answer_refused_no_buffer>(log, answer, size,
-                                                                                       answer_size)) {
-        if (answer && size > int(answer_status_at))
-            answer[answer_status_at] = answer_failed;
+                                                                                        answer_size)) {
+        if (answer && size > int(answer_status_at)) answer[answer_status_at] = answer_failed;
         return;
     }
     unsigned char* bytes = reinterpret_cast<unsigned char*>(answer);

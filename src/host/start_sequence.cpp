@@ -71,8 +71,7 @@ bool bring_up(ModuleState& state) {
     state.library_started = true;
 
     std::string fieldbus_config_name;
-    if (!load_gates(state, config_file, fieldbus_config_name))
-        return false;
+    if (!load_gates(state, config_file, fieldbus_config_name)) return false;
 
     const NlStatus loaded = nl_config_load(state.api, fieldbus_config_name.c_str());
     if (loaded != nl_ok) {
@@ -81,13 +80,13 @@ bool bring_up(ModuleState& state) {
     }
     log_message<LogText::config_load_ok>(log.set_level(level_info), fieldbus_config_name);
 
-    if (!mark_gates(state))
-        return false;
+    if (!mark_gates(state)) return false;
 
     nl_do_convert(state.api);
 
     return report_call<LogText::drv_open_ok, LogText::drv_open_failed>(log, nl_drv_open(state.api)) &&
-           report_call<LogText::backtask_launch_ok, LogText::backtask_launch_failed>(log, nl_backtask_launch(state.api));
+           report_call<LogText::backtask_launch_ok, LogText::backtask_launch_failed>(log,
+                                                                                     nl_backtask_launch(state.api));
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ constexpr ClosingStep later_steps[] = {
 // Stops the background task when the library reports it launched; true when it may still run
 // afterwards: the stop failed, or the library still reports it launched.
 bool stop_backtask(Logger& log, const NlApi& api) {
-    if (!backtask_step.running(api))
-        return false;
+    if (!backtask_step.running(api)) return false;
     const NlStatus status = backtask_step.close(api);
     backtask_step.report(log, status);
     return status != nl_ok || backtask_step.running(api);
@@ -42,8 +41,7 @@ void stop_media(ModuleState& state) {
     if (state.api.loaded()) {
         backtask_may_run = stop_backtask(log, state.api);
         for (const ClosingStep& step : later_steps)
-            if (step.running(state.api))
-                step.report(log, step.close(state.api));
+            if (step.running(state.api)) step.report(log, step.close(state.api));
     }
     if (!state.library_started) {
         log_message<LogText::nothing_to_do>(log);  // at the level of the last line, whoever wrote it

@@ -19,8 +19,7 @@ FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf)
     threshold = settings.threshold;
     enabled = settings.enabled;
     cap_bytes = log_cap_bytes(settings.max_size);
-    if (!enabled)
-        return;
+    if (!enabled) return;
     if (file.open(file_name))
         out << log_opening_prefix << current_time_text() << '\n';
     else
@@ -28,8 +27,7 @@ FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf)
 }
 
 FileLogger::~FileLogger() {
-    if (enabled)
-        out << log_closing_prefix << current_time_text() << '\n';
+    if (enabled) out << log_closing_prefix << current_time_text() << '\n';
     file.close();
 }
 
@@ -42,8 +40,7 @@ bool FileLogger::would_write() const {
 }
 
 bool FileLogger::let_through() {
-    if (!would_write())
-        return false;
+    if (!would_write()) return false;
     if (at_line_start) {
         const char* word = log_level_word(line_level);
         const std::string_view scope = top_scope();
@@ -60,8 +57,7 @@ bool FileLogger::let_through() {
 }
 
 void FileLogger::put(const char* text, std::size_t count) {
-    if (!file.put(text, count))
-        out.setstate(std::ios_base::badbit);
+    if (!file.put(text, count)) out.setstate(std::ios_base::badbit);
 }
 
 bool FileLogger::stream_formats() const {
@@ -76,8 +72,7 @@ void FileLogger::push_scope(const std::string& name) {
         try {
             scopes.push_back(name);
             return;
-        } catch (const std::bad_alloc&) {
-        }
+        } catch (const std::bad_alloc&) {}
     }
     ++unnamed_scopes;
 }
@@ -91,20 +86,17 @@ void FileLogger::pop_scope() {
 
 template <class Item>
 Logger& FileLogger::write(const Item& item) {
-    if (let_through())
-        out << item;
+    if (let_through()) out << item;
     return *this;
 }
 
 Logger& FileLogger::operator<<(IntManipulator manipulator) {
-    if (let_through())
-        manipulator.apply(out, manipulator.argument);
+    if (let_through()) manipulator.apply(out, manipulator.argument);
     return *this;
 }
 
 Logger& FileLogger::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
-    if (!let_through())
-        return *this;
+    if (!let_through()) return *this;
     // Only the standard end of line ends a line; std::flush and std::ends do not.
     if (manipulator != static_cast<std::ostream& (*)(std::ostream&)>(std::endl<char, std::char_traits<char>>)) {
         manipulator(out);
@@ -112,8 +104,7 @@ Logger& FileLogger::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
     }
     // What std::endl does, without the stream's sentries: the newline, then the flush.
     put("\n", 1);
-    if (file.pubsync() == -1)
-        out.setstate(std::ios_base::badbit);
+    if (file.pubsync() == -1) out.setstate(std::ios_base::badbit);
     at_line_start = true;
     return *this;
 }
@@ -121,8 +112,7 @@ Logger& FileLogger::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
 Logger& FileLogger::write_text(const char* text, std::size_t count) {
     // A long text passes the gate part by part, so that it overruns the cap by one part at most.
     do {
-        if (!let_through())
-            return *this;
+        if (!let_through()) return *this;
         const std::size_t part = count < log_line_part_size ? count : log_line_part_size;
         if (stream_formats())
             out << std::string_view(text, part);
@@ -136,8 +126,7 @@ Logger& FileLogger::write_text(const char* text, std::size_t count) {
 
 template <class Integer>
 Logger& FileLogger::write_integer(Integer value) {
-    if (!let_through())
-        return *this;
+    if (!let_through()) return *this;
     if (stream_formats()) {
         out << value;
         return *this;

@@ -105,21 +105,18 @@ struct LogMessage {
 
     constexpr LogMessage(LogText own, const char* scope_name, std::initializer_list<LogPiece> list)
         : text(own), scope(scope_name) {
-        for (const LogPiece& piece : list)
-            pieces[piece_count++] = piece;
+        for (const LogPiece& piece : list) pieces[piece_count++] = piece;
     }
 
     constexpr std::size_t field_count() const {
         std::size_t count = 0;
-        for (std::size_t i = 0; i < piece_count; ++i)
-            count += pieces[i].field != LogField::none;
+        for (std::size_t i = 0; i < piece_count; ++i) count += pieces[i].field != LogField::none;
         return count;
     }
     // The kind of the field with this index among the fields.
     constexpr LogField field(std::size_t index) const {
         for (std::size_t i = 0; i < piece_count; ++i)
-            if (pieces[i].field != LogField::none && index-- == 0)
-                return pieces[i].field;
+            if (pieces[i].field != LogField::none && index-- == 0) return pieces[i].field;
         return LogField::none;
     }
 };
@@ -136,12 +133,13 @@ constexpr LogComposed<(sizes + ...) - sizeof...(sizes) + 1> log_join(const char 
     LogComposed<(sizes + ...) - sizeof...(sizes) + 1> joined;
     std::size_t at = 0;
     for (const char* part : {static_cast<const char*>(parts)...})
-        for (; *part; ++part)
-            joined.text[at++] = *part;
+        for (; *part; ++part) joined.text[at++] = *part;
     return joined;
 }
 
-constexpr std::size_t log_decimal_digits(std::size_t value) { return value < 10 ? 1 : 1 + log_decimal_digits(value / 10); }
+constexpr std::size_t log_decimal_digits(std::size_t value) {
+    return value < 10 ? 1 : 1 + log_decimal_digits(value / 10);
+}
 
 // A number in decimal, so that a text quoting a size takes it from where the size is defined.
 template <std::size_t value>
@@ -221,33 +219,41 @@ inline constexpr LogMessage log_messages[] = {
     {LogText::current_module, log_scope_start_media, {"current module: ", log_rest}},
     {LogText::start_simple_starting, log_scope_start_media, {log_parts::start_simple_starting.text}},
     {LogText::start_simple_ok, log_scope_start_media, {log_parts::start_simple_ok.text}},
-    {LogText::start_simple_failed, log_scope_start_media,
+    {LogText::start_simple_failed,
+     log_scope_start_media,
      {log_parts::start_simple_failed.text, log_code, log_parts::status_end}},
     {LogText::config_missing, log_scope_start_media, {"cannot open file ", log_rest}},
     {LogText::config_refused, log_scope_start_media, {"error in config file ", log_rest}},
     {LogText::config_load_ok, log_scope_start_media, {log_parts::config_load_ok.text, log_rest}},
-    {LogText::config_load_failed, log_scope_start_media,
+    {LogText::config_load_failed,
+     log_scope_start_media,
      {log_parts::config_load_failed.text, log_code, log_parts::status_end, " on file ", log_rest}},
     {LogText::gate_mark_ok, log_scope_start_media, {log_parts::gate_mark_ok.text, log_rest}},
-    {LogText::gate_mark_failed, log_scope_start_media,
+    {LogText::gate_mark_failed,
+     log_scope_start_media,
      {log_parts::gate_mark_failed.text, log_code, log_parts::status_end}},
     {LogText::drv_open_ok, log_scope_start_media, {log_parts::drv_open_ok.text}},
-    {LogText::drv_open_failed, log_scope_start_media,
+    {LogText::drv_open_failed,
+     log_scope_start_media,
      {log_parts::drv_open_failed.text, log_code, log_parts::status_end}},
     {LogText::backtask_launch_ok, log_scope_start_media, {log_parts::backtask_launch_ok.text}},
-    {LogText::backtask_launch_failed, log_scope_start_media,
+    {LogText::backtask_launch_failed,
+     log_scope_start_media,
      {log_parts::backtask_launch_failed.text, log_code, log_parts::status_end}},
     {LogText::start_out_of_memory, log_scope_start_media, {"out of memory"}},
     {LogText::records_loaded, log_scope_load_config, {"loaded ", log_number, " indices"}},
 
     {LogText::backtask_stop_ok, log_scope_stop_media, {log_parts::backtask_stop_ok.text}},
-    {LogText::backtask_stop_failed, log_scope_stop_media,
+    {LogText::backtask_stop_failed,
+     log_scope_stop_media,
      {log_parts::backtask_stop_failed.text, log_code, log_parts::status_end}},
     {LogText::drv_close_ok, log_scope_stop_media, {log_parts::drv_close_ok.text}},
-    {LogText::drv_close_failed, log_scope_stop_media,
+    {LogText::drv_close_failed,
+     log_scope_stop_media,
      {log_parts::drv_close_failed.text, log_code, log_parts::status_end}},
     {LogText::config_unload_ok, log_scope_stop_media, {log_parts::config_unload_ok.text}},
-    {LogText::config_unload_failed, log_scope_stop_media,
+    {LogText::config_unload_failed,
+     log_scope_stop_media,
      {log_parts::config_unload_failed.text, log_code, log_parts::status_end}},
     {LogText::stop_ok, log_scope_stop_media, {log_parts::stop_ok.text}},
     {LogText::stop_failed, log_scope_stop_media, {log_parts::stop_failed.text, log_code, log_parts::status_end}},
@@ -255,7 +261,8 @@ inline constexpr LogMessage log_messages[] = {
     {LogText::nothing_to_do, log_scope_stop_media, {"Nothing to do"}},
 
     {LogText::request, log_scope_write_media, {"request:"}},
-    {LogText::request_refused_size, log_scope_write_media,
+    {LogText::request_refused_size,
+     log_scope_write_media,
      {log_parts::request_refused, log_parts::buffer_of, log_number, log_parts::bytes_and, log_number,
       log_parts::needed}},
     {LogText::request_refused_no_buffer, log_scope_write_media, {log_parts::request_refused, log_parts::no_buffer}},
@@ -263,26 +270,33 @@ inline constexpr LogMessage log_messages[] = {
     {LogText::read_command, log_scope_read_media, {"read command"}},
     {LogText::write_command, log_scope_read_media, {"write command"}},
     {LogText::gate_read_ok, log_scope_read_media, {log_parts::gate_read_ok.text, log_id}},
-    {LogText::gate_read_fallback, log_scope_read_media,
+    {LogText::gate_read_fallback,
+     log_scope_read_media,
      {log_parts::gate_read_fallback.text, log_id, log_parts::gate_read_fallback_end.text}},
-    {LogText::gate_read_failed, log_scope_read_media,
+    {LogText::gate_read_failed,
+     log_scope_read_media,
      {log_parts::gate_read_failed.text, log_code, log_parts::status_end, log_parts::reading_id, log_id}},
     {LogText::gate_read_on_net_ok, log_scope_read_media, {log_parts::gate_read_on_net_ok.text, log_id}},
-    {LogText::gate_read_on_net_failed, log_scope_read_media,
+    {LogText::gate_read_on_net_failed,
+     log_scope_read_media,
      {log_parts::gate_read_on_net_failed.text, log_code, log_parts::status_end, log_parts::reading_id, log_id}},
     {LogText::answer_heading, log_scope_read_media, {"answer:"}},
     {LogText::read_buffer_heading, log_scope_read_media, {"read buffer:"}},
     {LogText::write_buffer_heading, log_scope_read_media, {"buffer to write:"}},
     {LogText::gate_write_ok, log_scope_read_media, {log_parts::gate_write_ok.text, log_id}},
-    {LogText::gate_write_failed, log_scope_read_media,
+    {LogText::gate_write_failed,
+     log_scope_read_media,
      {log_parts::gate_write_failed.text, log_code, log_parts::status_end, log_parts::writing_id, log_id}},
     {LogText::retries_left, log_scope_read_media, {log_number, " retries left"}},
     {LogText::wrong_id, log_scope_read_media, {"wrong id ", log_id, " in request"}},
-    {LogText::library_not_loaded, log_scope_read_media,
+    {LogText::library_not_loaded,
+     log_scope_read_media,
      {log_parts::library_not_loaded.text, log_id, " not carried out"}},
-    {LogText::write_refused, log_scope_read_media,
+    {LogText::write_refused,
+     log_scope_read_media,
      {"write refused for id ", log_id, log_parts::write_refused_end.text}},
-    {LogText::answer_refused_size, log_scope_read_media,
+    {LogText::answer_refused_size,
+     log_scope_read_media,
      {log_parts::answer_refused, log_parts::buffer_of, log_number, log_parts::bytes_and, log_number,
       log_parts::needed}},
     {LogText::answer_refused_no_buffer, log_scope_read_media, {log_parts::answer_refused, log_parts::no_buffer}},
@@ -293,13 +307,11 @@ constexpr std::size_t log_message_count = sizeof(log_messages) / sizeof(log_mess
 
 constexpr bool log_messages_in_order() {
     for (std::size_t i = 0; i < log_message_count; ++i)
-        if (static_cast<std::size_t>(log_messages[i].text) != i)
-            return false;
+        if (static_cast<std::size_t>(log_messages[i].text) != i) return false;
     return true;
 }
 static_assert(log_messages_in_order(), "each message stands at the place of its LogText");
-static_assert(static_cast<std::size_t>(LogText::no_request) + 1 == log_message_count,
-              "every LogText has its message");
+static_assert(static_cast<std::size_t>(LogText::no_request) + 1 == log_message_count, "every LogText has its message");
 
 constexpr const LogMessage& log_message_of(LogText text) { return log_messages[static_cast<std::size_t>(text)]; }
 

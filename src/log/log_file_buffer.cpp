@@ -24,12 +24,10 @@ bool LogFileBuffer::open(const std::string& file_name) {
     // No second writer may open the log while it is open: emptying it under a running host, and
     // writing into each other's lines, would leave neither log readable.
     file_ = platform::open_as_sole_writer(file_name.c_str());
-    if (!file_)
-        return false;
+    if (!file_) return false;
     // Without room for the large buffer the file goes unbuffered: each flush is then still one
     // write, of the waiting text.
-    if (std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size) != 0)
-        std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size) != 0) std::setvbuf(file_, nullptr, _IONBF, 0);
     written_ = 0;
     pending_.clear();
     failed_ = false;
@@ -37,12 +35,10 @@ bool LogFileBuffer::open(const std::string& file_name) {
 }
 
 bool LogFileBuffer::close() {
-    if (!file_)
-        return false;
+    if (!file_) return false;
     sync();
     // The stream is gone after fclose whatever it answers; a failure means the last bytes were lost.
-    if (std::fclose(file_) != 0)
-        failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     return !failed_;
 }
@@ -71,14 +67,12 @@ void LogFileBuffer::store(const char* text, std::size_t count) {
         store_piece(text, piece);
         text += piece;
         count -= piece;
-        if (pending_.size() > pending_limit)
-            sync();
+        if (pending_.size() > pending_limit) sync();
     }
 }
 
 LogFileBuffer::int_type LogFileBuffer::overflow(int_type c) {
-    if (!file_ || failed_)
-        return traits_type::eof();
+    if (!file_ || failed_) return traits_type::eof();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
         const char character = traits_type::to_char_type(c);
         store(&character, 1);
@@ -91,10 +85,8 @@ std::streamsize LogFileBuffer::xsputn(const char* text, std::streamsize count) {
 }
 
 int LogFileBuffer::sync() {
-    if (!file_ || failed_)
-        return -1;
-    if (pending_.empty())
-        return 0;
+    if (!file_ || failed_) return -1;
+    if (pending_.empty()) return 0;
     failed_ = std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0;
     written_ += pending_.size();
     pending_.clear();

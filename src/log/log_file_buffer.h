@@ -43,8 +43,7 @@ public:
     // Stores the text as xsputn does, without the call through the stream; false when the buffer
     // takes nothing more (no file, or a write failed).
     bool put(const char* text, std::size_t count) {
-        if (!file_ || failed_)
-            return false;
+        if (!file_ || failed_) return false;
         store(text, count);
         return true;
     }

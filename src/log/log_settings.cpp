@@ -7,27 +7,21 @@ namespace media {
 
 namespace {
 
-bool is_c_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Reads the way the standard decimal text-to-int conversion does, independent of the locale;
 // out-of-range values saturate instead of being undefined.
 int decimal_value(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && is_c_space(text[i]))
-        ++i;
+    while (i < text.size() && is_c_space(text[i])) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long magnitude = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > static_cast<long long>(INT_MAX) + 1)
-            magnitude = static_cast<long long>(INT_MAX) + 1;
+        if (magnitude > static_cast<long long>(INT_MAX) + 1) magnitude = static_cast<long long>(INT_MAX) + 1;
     }
-    if (negative)
-        return static_cast<int>(-magnitude);
+    if (negative) return static_cast<int>(-magnitude);
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
@@ -39,24 +33,19 @@ SettingLine find_setting(std::istream& file, const std::string& key) {
     SettingLine found;
     std::string line;
     for (std::size_t number = 1; std::getline(file, line); ++number) {
-        if (!line.empty() && line.back() == '\r' && !file.eof())
-            line.pop_back();
-        if ((!line.empty() && line[0] == ';') || line.find(key) == std::string::npos)
-            continue;
+        if (!line.empty() && line.back() == '\r' && !file.eof()) line.pop_back();
+        if ((!line.empty() && line[0] == ';') || line.find(key) == std::string::npos) continue;
         found.number = number;
         const std::size_t equals = line.find('=');
         const std::size_t value = equals == std::string::npos ? equals : line.find_first_not_of(' ', equals + 1);
-        if (value != std::string::npos)
-            found.value = line.substr(value);
+        if (value != std::string::npos) found.value = line.substr(value);
         found.text = std::move(line);
         break;
     }
     return found;
 }
 
-std::string read_setting(std::istream& file, const std::string& key) {
-    return find_setting(file, key).value;
-}
+std::string read_setting(std::istream& file, const std::string& key) { return find_setting(file, key).value; }
 
 int int_setting_value(const std::string& text, int fallback) {
     const int number = text.empty() ? fallback : decimal_value(text);
@@ -64,12 +53,9 @@ int int_setting_value(const std::string& text, int fallback) {
 }
 
 bool bool_setting_value(const std::string& text, bool fallback) {
-    if (text.empty())
-        return fallback;
-    if (text == "true" || text == "TRUE" || text == "on" || text == "ON" || decimal_value(text) == 1)
-        return true;
-    if (text == "false" || text == "FALSE" || text == "off" || text == "OFF" || decimal_value(text) == 0)
-        return false;
+    if (text.empty()) return fallback;
+    if (text == "true" || text == "TRUE" || text == "on" || text == "ON" || decimal_value(text) == 1) return true;
+    if (text == "false" || text == "FALSE" || text == "off" || text == "OFF" || decimal_value(text) == 0) return false;
     return fallback;
 }
 

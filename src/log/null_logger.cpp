@@ -21,7 +21,9 @@ public:
 };
 
 void apply_base(std::ios_base& stream, int base) {
-    stream.setf(base == 16 ? std::ios_base::hex : base == 8 ? std::ios_base::oct : std::ios_base::dec,
+    stream.setf(base == 16  ? std::ios_base::hex
+                : base == 8 ? std::ios_base::oct
+                            : std::ios_base::dec,
                 std::ios_base::basefield);
 }
 

@@ -15,14 +15,13 @@ std::string time_text(const std::tm* time) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     // Seconds go to 60 for a leap second; the year must fit in four digits.
-    if (!time || !in_range(time->tm_wday, 0, 6) || !in_range(time->tm_mon, 0, 11) ||
-        !in_range(time->tm_mday, 1, 31) || !in_range(time->tm_hour, 0, 23) || !in_range(time->tm_min, 0, 59) ||
-        !in_range(time->tm_sec, 0, 60) || !in_range(time->tm_year, -1900, 9999 - 1900))
+    if (!time || !in_range(time->tm_wday, 0, 6) || !in_range(time->tm_mon, 0, 11) || !in_range(time->tm_mday, 1, 31) ||
+        !in_range(time->tm_hour, 0, 23) || !in_range(time->tm_min, 0, 59) || !in_range(time->tm_sec, 0, 60) ||
+        !in_range(time->tm_year, -1900, 9999 - 1900))
         return unknown_time_text;
     char text[32];
-    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", weekdays[time->tm_wday],
-                  months[time->tm_mon], time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec,
-                  time->tm_year + 1900);
+    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", weekdays[time->tm_wday], months[time->tm_mon],
+                  time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec, time->tm_year + 1900);
     return text;
 }
 

@@ -15,8 +15,7 @@ std::uint32_t call_foreign_words(const void* entry, const std::uintptr_t* a, std
     case 1: return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U)>(function)(a[0]));
     case 2: return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U, U)>(function)(a[0], a[1]));
     case 3: return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U, U, U)>(function)(a[0], a[1], a[2]));
-    case 4:
-        return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U, U, U, U)>(function)(a[0], a[1], a[2], a[3]));
+    case 4: return static_cast<std::uint32_t>(reinterpret_cast<U (*)(U, U, U, U)>(function)(a[0], a[1], a[2], a[3]));
     default:  // 5: call_foreign passes no more
         return static_cast<std::uint32_t>(
             reinterpret_cast<U (*)(U, U, U, U, U)>(function)(a[0], a[1], a[2], a[3], a[4]));

@@ -28,15 +28,13 @@ std::string executable_path() {
 std::wstring executable_path_wide() {
     const std::string path = executable_path();
     std::wstring wide;
-    for (const char c : path)
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    for (const char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
     return wide;
 }
 
 bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
     std::string narrow;
-    for (const wchar_t c : file_name)
-        narrow += static_cast<char>(c);
+    for (const wchar_t c : file_name) narrow += static_cast<char>(c);
     file.open(narrow, std::ios::binary);
     return file.is_open();
 }
@@ -45,23 +43,20 @@ bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
 // writer of the log takes it, so a second one finds the file held.
 std::FILE* open_as_sole_writer(const char* file_name) {
     const int fd = open(file_name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     // A device or a pipe has no length to cut (EINVAL).
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || (ftruncate(fd, 0) != 0 && errno != EINVAL)) {
         close(fd);
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "wb");
-    if (!file)
-        close(fd);
+    if (!file) close(fd);
     return file;
 }
 
 bool held_by_sole_writer(const char* file_name) {
     const int fd = open(file_name, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);
     return held;
@@ -71,8 +66,7 @@ std::uint32_t executable_handle() { return 0x00400000u; }
 
 void sleep_ms(unsigned milliseconds) {
     timespec pause{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
 }
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
@@ -81,8 +75,7 @@ std::size_t resident_memory_bytes() {
     // The second field of statm: resident pages.
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0, resident = 0;
-    if (!(statm >> pages >> resident))
-        return 0;
+    if (!(statm >> pages >> resident)) return 0;
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 

@@ -46,10 +46,9 @@ bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
 std::FILE* open_as_sole_writer(const char* file_name) { return _fsopen(file_name, "wb", _SH_DENYWR); }
 
 bool held_by_sole_writer(const char* file_name) {
-    const HANDLE file = CreateFileA(file_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_SHARING_VIOLATION;
+    const HANDLE file =
+        CreateFileA(file_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(file);
     return false;
 }

@@ -36,7 +36,7 @@ struct SharedRead {
     bool opened = false;
     std::uint64_t identity = 0;  // the file's identity on its volume: it changes when the file is replaced
     std::uint64_t size = 0;
-    std::string data;            // the bytes read from the offset asked for
+    std::string data;  // the bytes read from the offset asked for
 };
 
 // Opens the file for reading only, letting any other process write, truncate, rename or delete it

@@ -49,8 +49,10 @@ std::string current_directory() {
 }
 
 bool same_file(const std::string& first, const std::string& second) {
-    struct stat a {}, b {};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat a {
+    }, b{};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 SharedRead read_shared(const std::string& path, std::uint64_t offset, std::size_t count) {

@@ -17,16 +17,14 @@ BOOL WINAPI note_interrupt(DWORD) {
     using CancelFunction = BOOL(WINAPI*)(HANDLE);
     const auto cancel = reinterpret_cast<CancelFunction>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CancelSynchronousIo")));
-    if (cancel && catching_thread)
-        cancel(catching_thread);
+    if (cancel && catching_thread) cancel(catching_thread);
     return TRUE;
 }
 
 bool file_identity(const std::string& name, BY_HANDLE_FILE_INFORMATION& information) {
     const HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = GetFileInformationByHandle(file, &information) != 0;
     CloseHandle(file);
     return known;
@@ -53,8 +51,7 @@ std::string library_load_error() {
     char text[512] = {};
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
                                   sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
-        --length;
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) --length;
     return std::string(text, length) + " (error " + std::to_string(code) + ")";
 }
 

@@ -9,8 +9,7 @@ namespace {
 template <class Function>
 bool bind(platform::LibraryHandle library, const char* symbol, Function& function, std::string& error) {
     function = reinterpret_cast<Function>(platform::find_symbol(library, symbol));
-    if (!function)
-        error = std::string("the module exports no ") + symbol;
+    if (!function) error = std::string("the module exports no ") + symbol;
     return function != nullptr;
 }
 
@@ -31,8 +30,7 @@ bool MediaBinding::load(const std::string& module_file, std::string& error) {
 }
 
 void MediaBinding::unload() {
-    if (library)
-        platform::free_library(library);
+    if (library) platform::free_library(library);
     *this = MediaBinding{};
 }
 

@@ -20,12 +20,8 @@ std::string describe_item(const GateEntry& e) {
         out << "bit field: byte " << e.offset << ", " << counted(e.bit_count, "bit", "bits") << " from bit "
             << e.bit_offset;
         break;
-    case data_type_halves:
-        out << "halves: bytes " << e.offset << " to " << std::uint64_t(e.offset) + 3;
-        break;
-    default:
-        out << "bytes (type " << e.data_type << "): " << e.length << " from offset " << e.offset;
-        break;
+    case data_type_halves: out << "halves: bytes " << e.offset << " to " << std::uint64_t(e.offset) + 3; break;
+    default: out << "bytes (type " << e.data_type << "): " << e.length << " from offset " << e.offset; break;
     }
     return out.str();
 }
@@ -46,8 +42,8 @@ void print_diagnostics(std::ostream& out, const std::string& file, const std::ve
 
 void print_summary(std::ostream& out, const std::string& file, const CheckReport& report) {
     out << file << ": " << counted(report.records, "record", "records") << ", "
-        << counted(report.gates, "gate", "gates") << ", " << counted(report.errors, "error", "errors")
-        << ", " << counted(report.warnings, "warning", "warnings") << ": the module "
+        << counted(report.gates, "gate", "gates") << ", " << counted(report.errors, "error", "errors") << ", "
+        << counted(report.warnings, "warning", "warnings") << ": the module "
         << (report.module_loads() ? "loads" : "refuses") << " this file";
     if (report.module_loads() && report.names_not_on_plant)
         out << ", but its start fails at NLGateMark: "
@@ -56,15 +52,16 @@ void print_summary(std::ostream& out, const std::string& file, const CheckReport
 }
 
 void print_gate_table(std::ostream& out, const GateTable& table) {
-    out << std::setw(10) << "id" << "  " << std::left << std::setw(40) << "item" << std::right
-        << std::setw(10) << "aux" << std::setw(12) << "real 1" << std::setw(12) << "real 2"
-        << std::setw(12) << "int 1" << std::setw(12) << "int 2" << std::setw(12) << "int 3"
+    out << std::setw(10) << "id"
+        << "  " << std::left << std::setw(40) << "item" << std::right << std::setw(10) << "aux" << std::setw(12)
+        << "real 1" << std::setw(12) << "real 2" << std::setw(12) << "int 1" << std::setw(12) << "int 2"
+        << std::setw(12) << "int 3"
         << "  name\n";
     for (const auto& [id, e] : table) {
         out << std::setw(10) << id << "  " << std::left << std::setw(40) << describe_item(e) << std::right
-            << std::setw(10) << e.aux_unsigned << std::setw(12) << e.aux_real1 << std::setw(12)
-            << e.aux_real2 << std::setw(12) << e.aux_int1 << std::setw(12) << e.aux_int2
-            << std::setw(12) << e.aux_int3 << "  " << quoted_text(e.name) << '\n';
+            << std::setw(10) << e.aux_unsigned << std::setw(12) << e.aux_real1 << std::setw(12) << e.aux_real2
+            << std::setw(12) << e.aux_int1 << std::setw(12) << e.aux_int2 << std::setw(12) << e.aux_int3 << "  "
+            << quoted_text(e.name) << '\n';
     }
 }
 

@@ -1,8 +1,8 @@
 #include "tools/lwcheck/config_check.h"
 
-#include "tools/lwcheck/config_traps.h"
 #include "config/gate_record.h"
 #include "config/line_reader.h"
+#include "tools/lwcheck/config_traps.h"
 
 #include <algorithm>
 #include <map>
@@ -59,8 +59,8 @@ std::string fault_message(const std::string& line, const GateRecord& record) {
     switch (record.fault) {
     case RecordFault::too_few_columns:
     case RecordFault::none:
-        out << (at_nul ? "a NUL byte ends the line" : "the line ends") << " before the "
-            << column_label(record.column) << "; expected " << gate_record_columns << " columns";
+        out << (at_nul ? "a NUL byte ends the line" : "the line ends") << " before the " << column_label(record.column)
+            << "; expected " << gate_record_columns << " columns";
         break;
     case RecordFault::bad_number:
         out << "malformed " << column_label(record.column) << " \"" << at << "\"; expected "
@@ -76,16 +76,15 @@ std::string fault_message(const std::string& line, const GateRecord& record) {
         break;
     case RecordFault::missing_comma:
         if (at_nul) {
-            out << "a NUL byte ends the line after the " << column_label(record.column)
-                << "; expected " << gate_record_columns << " columns";
+            out << "a NUL byte ends the line after the " << column_label(record.column) << "; expected "
+                << gate_record_columns << " columns";
         } else {
-            out << "unexpected " << quoted_char(line[record.position]) << " after the "
-                << column_label(record.column) << "; expected a comma";
+            out << "unexpected " << quoted_char(line[record.position]) << " after the " << column_label(record.column)
+                << "; expected a comma";
         }
         break;
     case RecordFault::empty_name:
-        out << "empty gate name (column 2); expected 1 to " << gate_name_max
-            << " characters before the next comma";
+        out << "empty gate name (column 2); expected 1 to " << gate_name_max << " characters before the next comma";
         break;
     }
     return out.str();
@@ -162,8 +161,8 @@ private:
         const auto first = first_line_of_id_.emplace(record_.id, number);
         if (!first.second) {
             std::ostringstream out;
-            out << "duplicate gate id " << record_.id << ": the module keeps the record of line "
-                << first.first->second << " and drops this one; expected each gate id once";
+            out << "duplicate gate id " << record_.id << ": the module keeps the record of line " << first.first->second
+                << " and drops this one; expected each gate id once";
             add(number, column_start(line, 1) + 1, Severity::warning, out.str());
         }
         if (record_.name_truncated) {
@@ -191,7 +190,8 @@ private:
             if (!items_overlap(other.entry, record_.entry)) continue;
             std::ostringstream out;
             out << "gate name " << quoted_text(name) << " is also configured for gate id " << other.id << " (line "
-                << other.line << ") with an item that overlaps this one: writes to either id change the same bits; "
+                << other.line
+                << ") with an item that overlaps this one: writes to either id change the same bits; "
                    "expected another name, or items apart";
             add(number, column, Severity::warning, out.str());
             break;
@@ -226,17 +226,17 @@ private:
         switch (e.data_type) {
         case data_type_bit_field:
             if (e.offset >= gate_value_size) {
-                out << "bit field in byte " << e.offset << " lies outside the " << gate_value_size
-                    << "-byte value" << refused << "an offset of at most " << gate_value_size - 1;
+                out << "bit field in byte " << e.offset << " lies outside the " << gate_value_size << "-byte value"
+                    << refused << "an offset of at most " << gate_value_size - 1;
             } else {
                 column = 6;
-                out << "bit field of " << e.bit_count << " bits from bit " << e.bit_offset
-                    << " leaves its byte" << refused << "bit offset + bit count at most 8";
+                out << "bit field of " << e.bit_count << " bits from bit " << e.bit_offset << " leaves its byte"
+                    << refused << "bit offset + bit count at most 8";
             }
             break;
         case data_type_halves:
-            out << "halves item at offset " << e.offset << " ends past the " << gate_value_size
-                << "-byte value" << refused << "an offset of at most " << gate_value_size - 4;
+            out << "halves item at offset " << e.offset << " ends past the " << gate_value_size << "-byte value"
+                << refused << "an offset of at most " << gate_value_size - 4;
             break;
         default:
             out << "byte item at offset " << e.offset << " of length " << e.length << " ends past the "

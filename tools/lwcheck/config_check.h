@@ -18,7 +18,7 @@ struct Diagnostic {
     std::size_t line = 0;    // 1-based
     std::size_t column = 0;  // 1-based character position in the line
     Severity severity = Severity::error;
-    std::string message;     // "what is wrong; what was expected"
+    std::string message;  // "what is wrong; what was expected"
 };
 
 struct CheckReport {
@@ -27,8 +27,8 @@ struct CheckReport {
     std::size_t gates = 0;                // distinct gate ids among them
     std::size_t errors = 0;
     std::size_t warnings = 0;
-    std::size_t names_not_on_plant = 0;   // of the errors: gates the plant has no variable for
-    GateTable table;                      // what the module holds after loading this file
+    std::size_t names_not_on_plant = 0;  // of the errors: gates the plant has no variable for
+    GateTable table;                     // what the module holds after loading this file
 
     // The loader's verdict; a name the plant lacks fails the start later, at NLGateMark.
     bool module_loads() const { return errors == names_not_on_plant; }

@@ -39,8 +39,8 @@ void check_blanks_around(const std::string& text, std::size_t first_column, cons
         return;
     }
     if (first > 0)
-        warn(first_column, what + ' ' + quoted_text(text) + " begins with a blank, which the module keeps: " +
-                               effect + "; expected no blank before it");
+        warn(first_column, what + ' ' + quoted_text(text) + " begins with a blank, which the module keeps: " + effect +
+                               "; expected no blank before it");
     const std::size_t last = text.find_last_not_of(" \t");
     if (last + 1 < text.size())
         warn(first_column + last + 1, what + ' ' + quoted_text(text) + " ends with a blank, which the module keeps: " +
@@ -75,17 +75,20 @@ bool is_end_of_file_mark(const std::string& rest) { return rest.size() == 1 && r
 
 void check_first_line(const std::string& line, bool ended, const TrapFinding& warn) {
     if (is_utf16(line)) {
-        warn(1, "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
-                "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
-                "text (ANSI, or UTF-8 without a byte order mark)");
+        warn(1,
+             "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
+             "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
+             "text (ANSI, or UTF-8 without a byte order mark)");
         return;
     }
     std::size_t name_begin = 0;
     if (starts_with(line, utf8_bom)) {
-        warn(1, "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
-                "line 1: the fieldbus library is handed " + quoted_text(line) +
-                    " and does not find its configuration; expected the file saved without a byte order mark "
-                    "(plain text, or UTF-8 without BOM)");
+        warn(1,
+             "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
+             "line 1: the fieldbus library is handed " +
+                 quoted_text(line) +
+                 " and does not find its configuration; expected the file saved without a byte order mark "
+                 "(plain text, or UTF-8 without BOM)");
         name_begin = 3;
     }
     if (!ended) return;
@@ -97,11 +100,13 @@ namespace {
 
 void check_lone_cr(const std::string& line, std::size_t cr, std::size_t number, bool ended, const TrapFinding& warn) {
     if (number == 1 && !ended) {
-        warn(cr + 1, "the lines end in a carriage return (CR) alone, which the module does not take for a line end: "
-                     "it reads the whole file as line 1 and finds no gate record; expected CR LF or LF line ends");
+        warn(cr + 1,
+             "the lines end in a carriage return (CR) alone, which the module does not take for a line end: "
+             "it reads the whole file as line 1 and finds no gate record; expected CR LF or LF line ends");
     } else if (number == 1) {
-        warn(cr + 1, "a carriage return (CR) without a line feed, which ends no line: the fieldbus library is "
-                     "handed what follows it as part of the configuration name; expected CR LF or LF line ends");
+        warn(cr + 1,
+             "a carriage return (CR) without a line feed, which ends no line: the fieldbus library is "
+             "handed what follows it as part of the configuration name; expected CR LF or LF line ends");
     } else {
         warn(cr + 1, "a carriage return (CR) without a line feed, which ends no line: " + excerpt(line, cr + 1) +
                          " after it still belongs to this record, and the module ignores or misreads it; "
@@ -118,8 +123,9 @@ void check_ctrl_z(const std::string& line, std::size_t z, std::size_t number, co
         if (name != std::string::npos && z > name && z < line.find(',', name + 1))
             part += ", and keeps it in the gate name";
     }
-    warn(z + 1, "a Ctrl-Z (byte 0x1a): " + part + "; expected no Ctrl-Z in the file (save it without an "
-                                                  "end-of-file mark)");
+    warn(z + 1, "a Ctrl-Z (byte 0x1a): " + part +
+                    "; expected no Ctrl-Z in the file (save it without an "
+                    "end-of-file mark)");
 }
 
 }  // namespace
@@ -142,16 +148,17 @@ void check_record_traps(const std::string& line, const GateRecord& record, const
                  "bit field of 0 bits carries no value: a write clears no bit and ORs the request's byte " +
                      std::to_string(e.offset) + " into the value as it is; expected a bit count of 1 to 8");
         } else if (e.data_type != data_type_bit_field && e.data_type != data_type_halves && e.length == 0) {
-            warn(column_start(line, 5) + 1, "byte item of length 0 carries no value: a write sends the value back "
-                                            "unchanged; expected a length of 1 or more");
+            warn(column_start(line, 5) + 1,
+                 "byte item of length 0 carries no value: a write sends the value back "
+                 "unchanged; expected a length of 1 or more");
         }
     }
     std::size_t rest = record.end;
     while (rest < line.size() && is_record_space(line[rest])) ++rest;
     // A CR that ends no line has its own finding.
     if (rest == line.size() || line.find('\r', record.end) < rest) return;
-    const std::string after = std::string(gate_column_name(gate_record_columns)) + " (column " +
-                              std::to_string(gate_record_columns) + ")";
+    const std::string after =
+        std::string(gate_column_name(gate_record_columns)) + " (column " + std::to_string(gate_record_columns) + ")";
     if (line[rest] == ',')
         warn(rest + 1, "more than " + std::to_string(gate_record_columns) + " columns: the module ignores " +
                            excerpt(line, rest) + " after the " + after + "; expected " +

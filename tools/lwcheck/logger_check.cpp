@@ -76,11 +76,12 @@ public:
     void run(const std::string& file_name) {
         const std::string base = file_name.substr(file_name.find_last_of("/\\") + 1);
         if (base != "_logger" && lowered(base).rfind("_logger", 0) == 0)
-            warn(0, 0, "the module reads only a file named exactly \"_logger\", not " + quoted_text(base) +
-                           " (Windows hides known extensions such as .txt); expected the file renamed to \"_logger\"");
+            warn(0, 0,
+                 "the module reads only a file named exactly \"_logger\", not " + quoted_text(base) +
+                     " (Windows hides known extensions such as .txt); expected the file renamed to \"_logger\"");
         for (const Key& key : keys) check_key(key);
         std::stable_sort(check_.diagnostics.begin(), check_.diagnostics.end(),
-                  [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+                         [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
         check_.settings = read_log_settings(file_);
     }
 
@@ -93,27 +94,29 @@ private:
             if ((!line.empty() && line[0] == ';') || line.find(name) != std::string::npos) continue;
             const std::size_t at = lowered(line).find(name);
             if (at == std::string::npos) continue;
-            warn(i + 1, at + 1, "key " + quoted_text(line.substr(at, name.size())) + " in other case: the module looks for " +
-                                    quoted_text(name) + " only and " +
-                                    (decides.number ? "reads it from line " + std::to_string(decides.number)
-                                                    : "takes " + fallback_text(key)) +
-                                    "; expected " + quoted_text(name));
+            warn(i + 1, at + 1,
+                 "key " + quoted_text(line.substr(at, name.size())) + " in other case: the module looks for " +
+                     quoted_text(name) + " only and " +
+                     (decides.number ? "reads it from line " + std::to_string(decides.number)
+                                     : "takes " + fallback_text(key)) +
+                     "; expected " + quoted_text(name));
         }
         if (!decides.number) return;
         const std::string& line = decides.text;
         const std::size_t key_at = line.find(name);
         if (line.find('=') == std::string::npos) {
-            warn(decides.number, key_at + 1, "the first line that contains " + quoted_text(name) +
-                                                 " has no \"=\", so the module takes " + fallback_text(key) +
-                                                 "; expected " + name + "=VALUE");
+            warn(decides.number, key_at + 1,
+                 "the first line that contains " + quoted_text(name) + " has no \"=\", so the module takes " +
+                     fallback_text(key) + "; expected " + name + "=VALUE");
         } else {
             if (!sets_key(line, name)) warn_misplaced_key(key, decides, key_at);
             check_value(key, decides);
         }
         for (std::size_t i = decides.number; i < lines_.size(); ++i) {
             if (sets_key(lines_[i], name))
-                warn(i + 1, 1, quoted_text(name) + " is set again, but the module reads only line " +
-                                   std::to_string(decides.number) + ", the first that contains it; expected it once");
+                warn(i + 1, 1,
+                     quoted_text(name) + " is set again, but the module reads only line " +
+                         std::to_string(decides.number) + ", the first that contains it; expected it once");
         }
     }
 
@@ -127,8 +130,9 @@ private:
             why = "a comment begins only with a \";\" as the very first character";
         else
             why = "the module finds the key anywhere in a line";
-        warn(decides.number, key_at + 1, "the module takes this line for " + quoted_text(key.name) + ": " + why +
-                                             "; expected " + key.name + "=VALUE at the start of a line");
+        warn(decides.number, key_at + 1,
+             "the module takes this line for " + quoted_text(key.name) + ": " + why + "; expected " + key.name +
+                 "=VALUE at the start of a line");
     }
 
     void check_value(const Key& key, const SettingLine& decides) {
@@ -136,8 +140,9 @@ private:
         const std::size_t column = decides.text.size() - value.size() + 1;
         const std::string name = key.name;
         if (value.empty()) {
-            warn(decides.number, column, quoted_text(name) + " has no value, so the module takes " + fallback_text(key) +
-                                             "; expected a value after \"=\"");
+            warn(decides.number, column,
+                 quoted_text(name) + " has no value, so the module takes " + fallback_text(key) +
+                     "; expected a value after \"=\"");
             return;
         }
         if (key.is_bool) {
@@ -169,14 +174,16 @@ private:
                                            : " (the digits up to the first other character)") +
                      "; expected a whole number");
         } else if (name == level_key && reads > largest_level) {
-            warn(decides.number, column, "level " + std::to_string(reads) +
-                                             " is above the error level 2: the module writes no line but the "
-                                             "opening and the closing one; expected 0 (info) to 2 (error)");
+            warn(decides.number, column,
+                 "level " + std::to_string(reads) +
+                     " is above the error level 2: the module writes no line but the "
+                     "opening and the closing one; expected 0 (info) to 2 (error)");
         } else if (name == max_size_key && reads > largest_whole_cap) {
-            warn(decides.number, column, "a cap of " + std::to_string(reads) +
-                                             " megabytes does not fit the module's 32-bit file position and stops at "
-                                             "4294967295 bytes; expected at most " +
-                                             std::to_string(largest_whole_cap));
+            warn(decides.number, column,
+                 "a cap of " + std::to_string(reads) +
+                     " megabytes does not fit the module's 32-bit file position and stops at "
+                     "4294967295 bytes; expected at most " +
+                     std::to_string(largest_whole_cap));
         }
     }
 

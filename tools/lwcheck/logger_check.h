@@ -2,8 +2,8 @@
 // Checks a "_logger" the way the module reads it: what it takes from the file (on or off, the
 // level, the cap) and every near-miss, a line that reads otherwise than it looks.
 
-#include "tools/lwcheck/config_check.h"
 #include "log/log_settings.h"
+#include "tools/lwcheck/config_check.h"
 
 #include <istream>
 #include <string>

@@ -3,14 +3,14 @@
 // Exit status: 0 the module loads the file, 1 it refuses it, 2 a file cannot be read (or a bad
 // option), 3 it loads the file but the plant lacks a gate's name.
 
+#include "platform/tool_platform.h"
+#include "resources/media_version.h"
+#include "tools/common/console_text.h"
+#include "tools/common/help_option.h"
 #include "tools/lwcheck/check_output.h"
 #include "tools/lwcheck/config_check.h"
 #include "tools/lwcheck/logger_check.h"
 #include "tools/lwcheck/plant_names.h"
-#include "tools/common/console_text.h"
-#include "tools/common/help_option.h"
-#include "platform/tool_platform.h"
-#include "resources/media_version.h"
 
 #include <fstream>
 #include <iostream>

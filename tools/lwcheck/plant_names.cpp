@@ -70,7 +70,8 @@ std::vector<std::string> nearest_names(const PlantNames& plant, const std::strin
     const std::size_t limit = 2 * std::max<std::size_t>(2, name.size() / 3);
     std::multimap<std::size_t, const std::string*> near;
     for (const std::string& candidate : plant.names) {
-        const std::size_t gap = candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
+        const std::size_t gap =
+            candidate.size() > name.size() ? candidate.size() - name.size() : name.size() - candidate.size();
         if (2 * gap > limit) continue;
         const std::size_t d = distance_halves(name, candidate, limit);
         if (d <= limit) near.emplace(d, &candidate);

@@ -11,7 +11,7 @@
 namespace media {
 
 struct PlantNames {
-    std::string source;           // the file they came from, for messages
+    std::string source;  // the file they came from, for messages
     std::set<std::string> names;
 };
 

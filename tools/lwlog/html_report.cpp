@@ -28,8 +28,9 @@ std::string escaped(const std::string& text) {
         case '\'': out += "&#39;"; break;
         default:
             // Control bytes have no place in XML: shown as the replacement character.
-            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' ? std::string("\xEF\xBF\xBD")
-                                                                                            : std::string(1, c);
+            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'
+                       ? std::string("\xEF\xBF\xBD")
+                       : std::string(1, c);
         }
     }
     return out;
@@ -41,7 +42,7 @@ std::string gate_label(std::uint32_t id, const GateCounts& gate) {
 
 // The outcomes of a gate's requests, in the order of the bar.
 struct Segment {
-    const char* key;     // data attribute and class
+    const char* key;  // data attribute and class
     const char* label;
     const char* colour;
     std::uint64_t count;
@@ -76,8 +77,8 @@ void write_bars(std::ostream& out, const LogReport& report) {
     for (const Segment& s : segments(report, GateCounts{}))
         out << "<span><i style=\"background:" << s.colour << "\"></i>" << s.label << "</span> ";
     if (!report.frame.detailed) out << "(the log holds no info lines: requests that went well do not show)";
-    out << "</p>\n<svg class=\"bars\" width=\"" << label_width + bar_width + 200
-        << "\" height=\"" << rows.size() * row_height + 4 << "\">\n";
+    out << "</p>\n<svg class=\"bars\" width=\"" << label_width + bar_width + 200 << "\" height=\""
+        << rows.size() * row_height + 4 << "\">\n";
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const std::uint32_t id = rows[row].first;
         const GateCounts& gate = *rows[row].second;
@@ -100,8 +101,8 @@ void write_bars(std::ostream& out, const LogReport& report) {
         for (const Segment& s : parts) {
             if (!s.count) continue;
             const double w = static_cast<double>(s.count) * bar_width / static_cast<double>(widest);
-            out << "<rect class=\"" << s.key << "\" x=\"" << x << "\" y=\"" << y << "\" width=\"" << w
-                << "\" height=\"" << row_height - 4 << "\" fill=\"" << s.colour << "\"/>";
+            out << "<rect class=\"" << s.key << "\" x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\""
+                << row_height - 4 << "\" fill=\"" << s.colour << "\"/>";
             x += w;
         }
         out << "<text x=\"" << x + 6 << "\" y=\"" << y + 13 << "\" class=\"counts\">" << escaped(counts.str())
@@ -120,19 +121,24 @@ void write_strip(std::ostream& out, const LogReport& report, const LogTimeline& 
            "<p class=\"legend\"><span><i style=\"background:#1e88e5\"></i>start</span> "
            "<span><i style=\"background:#d32f2f\"></i>failed start or stop, failed requests</span> "
            "<span><i style=\"background:#757575\"></i>stop</span></p>\n"
-        << "<svg class=\"strip\" width=\"" << strip_width
-        << "\" height=\"110\">\n<line x1=\"" << strip_margin << "\" y1=\"90\" x2=\"" << strip_width - strip_margin
-        << "\" y2=\"90\" stroke=\"#9e9e9e\"/>\n<text x=\"" << strip_margin << "\" y=\"106\">line 1</text><text x=\""
-        << strip_width - strip_margin << "\" y=\"106\" text-anchor=\"end\">line " << lines << "</text>\n";
+        << "<svg class=\"strip\" width=\"" << strip_width << "\" height=\"110\">\n<line x1=\"" << strip_margin
+        << "\" y1=\"90\" x2=\"" << strip_width - strip_margin << "\" y2=\"90\" stroke=\"#9e9e9e\"/>\n<text x=\""
+        << strip_margin << "\" y=\"106\">line 1</text><text x=\"" << strip_width - strip_margin
+        << "\" y=\"106\" text-anchor=\"end\">line " << lines << "</text>\n";
     const double run_width = std::max(2.0, static_cast<double>(timeline.lines_per_run()) * scale);
     for (const TimelineRun& run : runs) {
         const double x = strip_margin + static_cast<double>(run.first_line - 1) * scale;
         const std::uint64_t last = run.first_line + timeline.lines_per_run() - 1;
         std::ostringstream title;
-        title << (timeline.lines_per_run() == 1 ? "line " + std::to_string(run.first_line)
-                                                : "lines " + std::to_string(run.first_line) + " to " + std::to_string(last));
-        if (run.starts) title << ", " << run.starts << " start" << (run.starts == 1 ? "" : "s") << " (" << run.starts_failed << " failed)";
-        if (run.stops) title << ", " << run.stops << " stop" << (run.stops == 1 ? "" : "s") << " (" << run.stops_failed << " failed)";
+        title << (timeline.lines_per_run() == 1
+                      ? "line " + std::to_string(run.first_line)
+                      : "lines " + std::to_string(run.first_line) + " to " + std::to_string(last));
+        if (run.starts)
+            title << ", " << run.starts << " start" << (run.starts == 1 ? "" : "s") << " (" << run.starts_failed
+                  << " failed)";
+        if (run.stops)
+            title << ", " << run.stops << " stop" << (run.stops == 1 ? "" : "s") << " (" << run.stops_failed
+                  << " failed)";
         if (run.failures) {
             title << ", " << run.failures << " failed request" << (run.failures == 1 ? "" : "s") << ':';
             for (const auto& [id, n] : run.failures_by_id) {
@@ -141,8 +147,8 @@ void write_strip(std::ostream& out, const LogReport& report, const LogTimeline& 
                       << " (" << n << ')';
             }
         }
-        out << "<g class=\"run\" data-line=\"" << run.first_line << "\" data-failures=\"" << run.failures << "\"><title>"
-            << escaped(title.str()) << "</title>";
+        out << "<g class=\"run\" data-line=\"" << run.first_line << "\" data-failures=\"" << run.failures
+            << "\"><title>" << escaped(title.str()) << "</title>";
         if (run.starts)
             out << "<rect x=\"" << x << "\" y=\"4\" width=\"" << run_width << "\" height=\"18\" fill=\""
                 << (run.starts_failed ? "#d32f2f" : "#1e88e5") << "\"/>";

@@ -14,7 +14,8 @@ std::string_view without_cr(std::string_view line) {
 
 }  // namespace
 
-LineSource::LineSource(std::istream& in, std::size_t max_line) : in_(in), max_line_(max_line), block_(new char[block_size]) {}
+LineSource::LineSource(std::istream& in, std::size_t max_line)
+    : in_(in), max_line_(max_line), block_(new char[block_size]) {}
 
 bool LineSource::fill() {
     if (at_end_) return false;

@@ -1,8 +1,8 @@
 #include "tools/lwlog/log_analysis.h"
 
 #include "fieldbus/nl_api.h"
-#include "tools/lwlog/line_source.h"
 #include "log/log_format.h"
+#include "tools/lwlog/line_source.h"
 #include "tools/lwlog/log_line.h"
 
 #include <cstring>
@@ -68,9 +68,9 @@ private:
     LogReport report_;
     LogFrame& frame_ = report_.frame;
     LineScope call_scope_ = LineScope::none;  // of the lines of the call in progress
-    Command command_ = Command::unknown;    // ReadMedia: the command its "read/write command" line named
-    std::optional<Session> session_;        // the StartMedia or StopMedia call in progress
-    std::deque<Session> tail_;              // the latest sessions, once the first ones are kept
+    Command command_ = Command::unknown;      // ReadMedia: the command its "read/write command" line named
+    std::optional<Session> session_;          // the StartMedia or StopMedia call in progress
+    std::deque<Session> tail_;                // the latest sessions, once the first ones are kept
     // NLGateWrite answered 200: the next line tells a retry (" retries left") from the last attempt.
     bool write_waiting_ = false;
     std::uint32_t waiting_id_ = 0;
@@ -127,8 +127,8 @@ LogReport LogAnalysis::Analyser::finish(std::string_view unfinished, std::uint64
         take_last_line(held_, true);
     else
         end_of_lines_ = consumed;
-    frame_.may_be_cut_by_cap = !frame_.last_line_unfinished && end_of_lines_ >= cap_unit &&
-                               end_of_lines_ % cap_unit < newline_length_;
+    frame_.may_be_cut_by_cap =
+        !frame_.last_line_unfinished && end_of_lines_ >= cap_unit && end_of_lines_ % cap_unit < newline_length_;
     if (read_failed) report_.status = LogStatus::unreadable;
     finish_calls();
     return std::move(report_);

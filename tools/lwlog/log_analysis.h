@@ -21,11 +21,11 @@ namespace media {
 struct LogEvent {
     enum class Kind { start, stop, request_failed };
     Kind kind = Kind::start;
-    std::uint64_t line = 0;             // start, stop: the call's first line; else the failure's line
-    const Session* session = nullptr;   // start, stop: the call, its outcome known
-    bool has_id = false;                // request_failed: a request for a gate id
+    std::uint64_t line = 0;            // start, stop: the call's first line; else the failure's line
+    const Session* session = nullptr;  // start, stop: the call, its outcome known
+    bool has_id = false;               // request_failed: a request for a gate id
     std::uint32_t id = 0;
-    std::string what;                   // request_failed: "NLGateRead failed(6)", "wrong id", ...
+    std::string what;  // request_failed: "NLGateRead failed(6)", "wrong id", ...
 };
 
 struct AnalysisOptions {

@@ -1,10 +1,10 @@
 #include "tools/lwlog/log_follow.h"
 
-#include "tools/lwlog/log_analysis.h"
-#include "tools/lwlog/report_output.h"
 #include "log/time_text.h"
 #include "platform/platform.h"
 #include "platform/tool_platform.h"
+#include "tools/lwlog/log_analysis.h"
+#include "tools/lwlog/report_output.h"
 
 #include <iomanip>
 #include <memory>
@@ -101,7 +101,8 @@ private:
 
     void take(const std::string& data) {
         position_ += data.size();
-        tail_ = (tail_ + data).substr(tail_.size() + data.size() > tail_checked ? tail_.size() + data.size() - tail_checked : 0);
+        tail_ = (tail_ + data)
+                    .substr(tail_.size() + data.size() > tail_checked ? tail_.size() + data.size() - tail_checked : 0);
         std::size_t start = 0;
         for (std::size_t lf; (lf = data.find('\n', start)) != std::string::npos; start = lf + 1) {
             keep(data, start, lf);
@@ -175,13 +176,13 @@ private:
     AnalysisOptions analysis_options_;
     std::unique_ptr<LogAnalysis> analysis_;
     unsigned section_ = 0;
-    bool opened_ = false;     // the opening line has come
+    bool opened_ = false;  // the opening line has come
     bool not_a_log_ = false;
-    bool waiting_ = false;    // the file is not there
-    bool overlong_ = false;   // the line in progress is longer than any line of the module
-    std::string opening_;     // the opening line as stored, its line end included
-    std::string tail_;        // the last bytes before position_
-    std::string partial_;     // the line in progress, not yet ended by a line feed
+    bool waiting_ = false;   // the file is not there
+    bool overlong_ = false;  // the line in progress is longer than any line of the module
+    std::string opening_;    // the opening line as stored, its line end included
+    std::string tail_;       // the last bytes before position_
+    std::string partial_;    // the line in progress, not yet ended by a line feed
     std::uint64_t position_ = 0;
     std::uint64_t line_start_ = 0;
     std::uint64_t identity_ = 0;
@@ -199,8 +200,10 @@ std::string summary_line(const LogReport& report) {
     }
     std::ostringstream out;
     out << counted(c.starts, "start", "starts");
-    if (report.frame.detailed) out << " (" << c.starts_running << " running, " << c.starts_failed << " failed)";
-    else out << " (" << c.starts_failed << " failed)";
+    if (report.frame.detailed)
+        out << " (" << c.starts_running << " running, " << c.starts_failed << " failed)";
+    else
+        out << " (" << c.starts_failed << " failed)";
     out << ", " << counted(c.stops, "stop", "stops") << " (" << c.stops_failed << " with failed steps), ";
     if (report.frame.detailed)
         out << counted(requests, "request", "requests") << " (" << failed << " failed)";

@@ -17,9 +17,9 @@ namespace media {
 
 struct FollowOptions {
     std::string file;
-    const GateNames* names = nullptr;   // from --config
-    unsigned interval_seconds = 10;     // between two summary lines
-    unsigned poll_milliseconds = 200;   // between two looks at the file
+    const GateNames* names = nullptr;  // from --config
+    unsigned interval_seconds = 10;    // between two summary lines
+    unsigned poll_milliseconds = 200;  // between two looks at the file
     // Told every event of the analysis, and when a section begins afresh.
     std::function<void(const LogEvent&)> on_event;
     std::function<void()> on_section;

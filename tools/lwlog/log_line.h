@@ -42,35 +42,35 @@ enum class LibraryCall {
 const char* library_call_name(LibraryCall call);
 
 enum class LineKind {
-    bad,               // not a line the module writes; `reason` says why
-    empty,             // OpenMedia, CloseMedia
+    bad,    // not a line the module writes; `reason` says why
+    empty,  // OpenMedia, CloseMedia
     // StartMedia and its loader
-    start_begins,      // "current module: PATH"
-    start_progress,    // a step that succeeded and is not the last one
-    gate_marked,       // "NLGateMark: marked NAME"
-    start_failed,      // "CALL: failed(CODE)", "NLConfigLoad: failed(CODE) on file NAME"
-    config_missing,    // "cannot open file PATH"
-    config_refused,    // "error in config file PATH"
+    start_begins,         // "current module: PATH"
+    start_progress,       // a step that succeeded and is not the last one
+    gate_marked,          // "NLGateMark: marked NAME"
+    start_failed,         // "CALL: failed(CODE)", "NLConfigLoad: failed(CODE) on file NAME"
+    config_missing,       // "cannot open file PATH"
+    config_refused,       // "error in config file PATH"
     start_out_of_memory,  // "out of memory"
-    start_running,     // "NLBacktaskLaunch: ok "
-    records_loaded,    // "loaded N indices"
+    start_running,        // "NLBacktaskLaunch: ok "
+    records_loaded,       // "loaded N indices"
     // StopMedia
     stop_step_ok,
     stop_step_failed,
-    library_kept,      // NLStop not called: the library's background task may still run
+    library_kept,  // NLStop not called: the library's background task may still run
     nothing_to_do,
     // WriteMedia and ReadMedia
-    request,           // "request:"
-    dump,              // hexadecimal bytes
-    dump_heading,      // "answer:", "read buffer:", "buffer to write:"
-    request_refused,   // the module refused the host's buffer or had no request to carry out
+    request,          // "request:"
+    dump,             // hexadecimal bytes
+    dump_heading,     // "answer:", "read buffer:", "buffer to write:"
+    request_refused,  // the module refused the host's buffer or had no request to carry out
     library_not_loaded,
     wrong_id,
-    write_refused,     // the gate's item lies outside the value
+    write_refused,  // the gate's item lies outside the value
     read_command,
     write_command,
-    read_ok,           // NLGateRead or NLGateReadOnNet
-    read_fallback,     // NLGateRead answered 11, NLGateReadOnNet comes next
+    read_ok,        // NLGateRead or NLGateReadOnNet
+    read_fallback,  // NLGateRead answered 11, NLGateReadOnNet comes next
     read_failed,
     write_ok,
     write_failed,
@@ -78,15 +78,15 @@ enum class LineKind {
 };
 
 struct LogLine {
-    int level = 0;                 // 0 info, 1 warning, 2 error, 3 any other level
+    int level = 0;  // 0 info, 1 warning, 2 error, 3 any other level
     LineScope scope = LineScope::none;
     LineKind kind = LineKind::bad;
     LibraryCall call = LibraryCall::none;
-    std::uint32_t id = 0;          // gate id
-    std::uint32_t code = 0;        // library status
-    std::int64_t number = 0;       // records loaded, retries left
-    std::string_view text;         // path or name at the end of the line
-    const char* reason = "";       // for a bad line
+    std::uint32_t id = 0;                 // gate id
+    std::uint32_t code = 0;               // library status
+    std::int64_t number = 0;              // records loaded, retries left
+    std::string_view text;                // path or name at the end of the line
+    const char* reason = "";              // for a bad line
     const LogMessage* message = nullptr;  // the module's message that the line is
 };
 

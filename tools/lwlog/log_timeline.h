@@ -11,12 +11,12 @@
 namespace media {
 
 struct TimelineRun {
-    std::uint64_t first_line = 0;        // the run covers [first_line, first_line + lines)
+    std::uint64_t first_line = 0;  // the run covers [first_line, first_line + lines)
     std::uint64_t starts = 0;
     std::uint64_t starts_failed = 0;
     std::uint64_t stops = 0;
     std::uint64_t stops_failed = 0;
-    std::uint64_t failures = 0;          // failed requests
+    std::uint64_t failures = 0;  // failed requests
     std::map<std::uint32_t, std::uint64_t> failures_by_id;
 };
 

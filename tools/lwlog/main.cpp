@@ -3,14 +3,14 @@
 // Exit status: 0 the log was read, 1 the file is not a log of the module, 2 a file cannot be read,
 // 3 the log holds failures (with --fail-on failures), 4 a usage error.
 
+#include "resources/media_version.h"
+#include "tools/common/help_option.h"
 #include "tools/lwlog/gate_names.h"
-#include "tools/lwlog/log_analysis.h"
 #include "tools/lwlog/html_report.h"
+#include "tools/lwlog/log_analysis.h"
 #include "tools/lwlog/log_follow.h"
 #include "tools/lwlog/log_timeline.h"
-#include "resources/media_version.h"
 #include "tools/lwlog/report_output.h"
-#include "tools/common/help_option.h"
 
 #include <cstring>
 #include <fstream>
@@ -141,9 +141,7 @@ int main(int argc, char** argv) {
         report = analyse_log(in, options);
     }
     switch (report.status) {
-    case LogStatus::unreadable:
-        std::cerr << "lwlog: cannot read " << file << '\n';
-        return exit_unreadable;
+    case LogStatus::unreadable: std::cerr << "lwlog: cannot read " << file << '\n'; return exit_unreadable;
     case LogStatus::not_a_log:
         std::cerr << "lwlog: " << file << " is not a log of the media module: it does not begin with \"created: \""
                   << " and the time\n";

@@ -98,8 +98,7 @@ void print_frame(std::ostream& out, const std::string& file, const LogReport& re
         out << (f.may_be_cut_by_cap ? "complete, at a whole MiB: the size cap may have dropped the lines after it\n"
                                     : "complete\n");
     else
-        out << (f.cut_by_cap ? "unfinished, cut by the size cap: \"" : "unfinished: \"") << f.unfinished_text
-            << "\"\n";
+        out << (f.cut_by_cap ? "unfinished, cut by the size cap: \"" : "unfinished: \"") << f.unfinished_text << "\"\n";
     out << "  level      "
         << (f.detailed ? "info: every request is in the log"
                        : "warning or error: only failures are in the log; reads, fallbacks and writes show -")
@@ -200,8 +199,8 @@ std::string verdict(const LogReport& report) {
     if (!f.closed) problems.push_back("no closing line");
     const SessionCounts& c = report.session_counts;
     if (c.starts_failed)
-        problems.push_back(f.detailed ? std::to_string(c.starts_failed) + " of " + counted(c.starts, "start", "starts") +
-                                            " failed"
+        problems.push_back(f.detailed ? std::to_string(c.starts_failed) + " of " +
+                                            counted(c.starts, "start", "starts") + " failed"
                                       : counted(c.starts_failed, "start", "starts") + " failed");
     if (c.stops_failed) problems.push_back(counted(c.stops_failed, "stop", "stops") + " with failed steps");
     if (c.starts_not_matching)
@@ -214,12 +213,14 @@ std::string verdict(const LogReport& report) {
     }
     if (failing) {
         const auto rows = worst_first(report);
-        const auto worst = *std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.second->failed > 0; });
+        const auto worst =
+            *std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.second->failed > 0; });
         problems.push_back(counted(failing, "gate", "gates") + " with failed requests, the worst id " +
                            std::to_string(worst.first) + " (" + std::to_string(worst.second->failed) + " failed)");
     }
     if (wrong) problems.push_back(counted(wrong, "request", "requests") + " for ids that no gate has");
-    if (report.requests_refused) problems.push_back(counted(report.requests_refused, "request", "requests") + " refused");
+    if (report.requests_refused)
+        problems.push_back(counted(report.requests_refused, "request", "requests") + " refused");
     if (retries) problems.push_back(counted(retries, "write retry", "write retries"));
     if (problems.empty()) return f.detailed ? "no failure in the log" : "no failure in the log at this level";
     return std::accumulate(std::next(problems.begin()), problems.end(), problems.front(),

@@ -9,11 +9,9 @@ namespace media {
 namespace {
 
 std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + '"';
 }
 
@@ -66,8 +64,8 @@ void write_json_row(std::ostream& out, const AnswerRow& row) {
     out << "{\"time\":" << json_string(row.time) << ",\"id\":" << (row.id_known ? std::to_string(row.id) : "null")
         << ",\"name\":" << json_string(row.name) << ",\"kind\":" << json_string(row.kind)
         << ",\"command\":" << json_string(row.command) << ",\"status\":" << row.status
-        << ",\"value\":" << (row.value_is_number ? row.value : json_string(row.value)) << ",\"raw\":" << json_string(row.raw)
-        << ",\"duration_ms\":" << milliseconds_text(row.duration_ms) << "}\n";
+        << ",\"value\":" << (row.value_is_number ? row.value : json_string(row.value))
+        << ",\"raw\":" << json_string(row.raw) << ",\"duration_ms\":" << milliseconds_text(row.duration_ms) << "}\n";
 }
 
 std::string local_time_now() {
@@ -76,8 +74,7 @@ std::string local_time_now() {
     const std::time_t seconds = system_clock::to_time_t(now);
     const long long millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     const std::tm* local = std::localtime(&seconds);
-    if (!local)
-        return std::string();
+    if (!local) return std::string();
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld", local->tm_year + 1900, local->tm_mon + 1,
                   local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec, millis);

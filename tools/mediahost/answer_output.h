@@ -13,16 +13,16 @@ enum class OutputFormat { text, csv, jsonl };
 bool parse_format(const std::string& word, OutputFormat& format);
 
 struct AnswerRow {
-    std::string time;     // local time, ISO 8601 with milliseconds
+    std::string time;      // local time, ISO 8601 with milliseconds
     bool id_known = true;  // false: an answer with no request known to mediahost
     std::uint32_t id = 0;
     std::string name;     // the gate's, empty when the configuration has no such gate
     std::string kind;     // "bit field", "halves", "bytes", or empty
     std::string command;  // "read", "write", "raw", "answer"
     int status = 0;
-    std::string value;    // the decoded value (or the typed view)
+    std::string value;             // the decoded value (or the typed view)
     bool value_is_number = false;  // one finite number: a JSON number rather than a string
-    std::string raw;      // the item's bytes in hex
+    std::string raw;               // the item's bytes in hex
     double duration_ms = 0;
 };
 

@@ -1,8 +1,8 @@
 #include "tools/mediahost/answer_reason.h"
 
+#include "fieldbus/nl_api.h"
 #include "host/host_protocol.h"
 #include "tools/lwlog/log_line.h"
-#include "fieldbus/nl_api.h"
 
 namespace media {
 
@@ -24,12 +24,11 @@ std::string start_failure(const std::vector<std::string>& lines) {
         const LogLine line = parse_log_line(text);
         switch (line.kind) {
         case LineKind::start_failed: {
-            std::string reason = "failed at " + std::string(library_call_name(line.call)) + ", status " +
-                                 std::to_string(line.code);
+            std::string reason =
+                "failed at " + std::string(library_call_name(line.call)) + ", status " + std::to_string(line.code);
             if (line.call == LibraryCall::start_simple && line.code == nl_already_loaded)
                 reason += ": the library is loaded already, stop first";
-            if (line.call == LibraryCall::config_load)
-                reason += " on file " + std::string(line.text);
+            if (line.call == LibraryCall::config_load) reason += " on file " + std::string(line.text);
             return reason;
         }
         case LineKind::config_missing: return "failed: cannot open " + std::string(line.text);
@@ -45,14 +44,11 @@ std::string stop_failures(const std::vector<std::string>& lines) {
     std::string failures;
     for (const std::string& text : lines) {
         const LogLine line = parse_log_line(text);
-        if (line.kind == LineKind::nothing_to_do)
-            return "nothing to do: no start succeeded";
-        if (line.kind != LineKind::stop_step_failed)
-            continue;
+        if (line.kind == LineKind::nothing_to_do) return "nothing to do: no start succeeded";
+        if (line.kind != LineKind::stop_step_failed) continue;
         failures += (failures.empty() ? "" : "; ") + std::string(library_call_name(line.call)) + " failed, status " +
                     std::to_string(line.code);
-        if (line.call == LibraryCall::stop && line.code == nl_not_loaded)
-            failures += ": the library is not loaded";
+        if (line.call == LibraryCall::stop && line.code == nl_not_loaded) failures += ": the library is not loaded";
     }
     return failures;
 }
@@ -66,15 +62,14 @@ std::string refusal_reason(const std::vector<std::string>& lines) {
         case LineKind::write_command: write_command = true; break;
         case LineKind::wrong_id: return "wrong id: no gate " + std::to_string(line.id) + " in the module's table";
         case LineKind::write_refused:
-            return "the item of gate " + std::to_string(line.id) + " lies outside the " + std::to_string(gate_value_size) +
-                   "-byte value";
+            return "the item of gate " + std::to_string(line.id) + " lies outside the " +
+                   std::to_string(gate_value_size) + "-byte value";
         case LineKind::library_not_loaded: return "the library is not loaded: start first";
         case LineKind::request_refused: return message_of(text);
         case LineKind::read_failed:
             return (write_command ? "the read before the write failed: " : "the read failed: ") + status_text(line);
         case LineKind::write_failed:
-            if (line.code != nl_write_busy)
-                return status_text(line);
+            if (line.code != nl_write_busy) return status_text(line);
             ++busy_answers;
             break;
         default: break;
@@ -88,8 +83,7 @@ std::string refusal_reason(const std::vector<std::string>& lines) {
 
 bool read_fell_back(const std::vector<std::string>& lines) {
     for (const std::string& text : lines)
-        if (parse_log_line(text).kind == LineKind::read_fallback)
-            return true;
+        if (parse_log_line(text).kind == LineKind::read_fallback) return true;
     return false;
 }
 

@@ -33,11 +33,11 @@ const char* const command_summary =
 namespace {
 
 const std::map<std::string, CommandKind> command_names = {
-    {"open", CommandKind::open},     {"close", CommandKind::close}, {"start", CommandKind::start},
-    {"stop", CommandKind::stop},     {"read", CommandKind::read},   {"write", CommandKind::write},
-    {"raw", CommandKind::raw},       {"answer", CommandKind::answer}, {"poll", CommandKind::poll},
-    {"sleep", CommandKind::sleep},   {"sim", CommandKind::sim},     {"help", CommandKind::help},
-    {"quit", CommandKind::quit},     {"exit", CommandKind::quit},
+    {"open", CommandKind::open},   {"close", CommandKind::close},   {"start", CommandKind::start},
+    {"stop", CommandKind::stop},   {"read", CommandKind::read},     {"write", CommandKind::write},
+    {"raw", CommandKind::raw},     {"answer", CommandKind::answer}, {"poll", CommandKind::poll},
+    {"sleep", CommandKind::sleep}, {"sim", CommandKind::sim},       {"help", CommandKind::help},
+    {"quit", CommandKind::quit},   {"exit", CommandKind::quit},
 };
 
 }  // namespace
@@ -45,8 +45,7 @@ const std::map<std::string, CommandKind> command_names = {
 bool parse_number(const std::string& word, unsigned long long limit, unsigned long long& value) {
     const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     const std::string digits = hex ? word.substr(2) : word;
-    if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0])))
-        return false;
+    if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
@@ -57,8 +56,7 @@ namespace {
 
 bool parse_size(const std::string& word, int& size) {
     unsigned long long value = 0;
-    if (!parse_number(word, 1u << 20, value))
-        return false;
+    if (!parse_number(word, 1u << 20, value)) return false;
     size = static_cast<int>(value);
     return true;
 }
@@ -89,12 +87,10 @@ bool parse_option(const std::vector<std::string>& words, std::size_t& i, HostCom
     }
     if (exchanges && (word == "--request-size" || word == "--answer-size")) {
         int& size = word == "--request-size" ? command.request_size : command.answer_size;
-        if (!has_value || !parse_size(value, size))
-            error = word + " needs a size from 0 to 1048576";
+        if (!has_value || !parse_size(value, size)) error = word + " needs a size from 0 to 1048576";
     } else if (reads && word == "--as") {
         command.has_view = has_value && parse_view(value, command.view);
-        if (!command.has_view)
-            error = std::string("--as needs one of ") + view_names;
+        if (!command.has_view) error = std::string("--as needs one of ") + view_names;
     } else if (command.kind == CommandKind::poll && word == "--interval") {
         if (!has_value || !parse_number(value, 86400000, number))
             error = "--interval needs milliseconds from 0 to 86400000";
@@ -114,19 +110,16 @@ bool parse_option(const std::vector<std::string>& words, std::size_t& i, HostCom
 bool parse_command(const std::vector<std::string>& words, HostCommand& command, std::string& error) {
     command = HostCommand{};
     command.kind = command_names.at(words[0]);
-    for (const std::string& word : words)
-        command.text += (command.text.empty() ? "" : " ") + word;
+    for (const std::string& word : words) command.text += (command.text.empty() ? "" : " ") + word;
     if (command.kind == CommandKind::sim) {
         command.value = command.text.size() > 4 ? command.text.substr(4) : std::string();
-        if (command.value.empty())
-            error = "needs a rule";
+        if (command.value.empty()) error = "needs a rule";
         return error.empty();
     }
     std::vector<std::string> arguments;
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (words[i].compare(0, 2, "--") == 0) {
-            if (!parse_option(words, i, command, error))
-                return false;
+            if (!parse_option(words, i, command, error)) return false;
         } else {
             arguments.push_back(words[i]);
         }
@@ -144,8 +137,7 @@ bool parse_command(const std::vector<std::string>& words, HostCommand& command, 
         }
         for (const std::string& argument : arguments) {
             std::uint32_t id = 0;
-            if (!parse_id(argument, id, error))
-                return false;
+            if (!parse_id(argument, id, error)) return false;
             command.ids.push_back(id);
         }
         return true;
@@ -187,13 +179,11 @@ std::vector<std::string> split_words(const std::string& line) {
     std::vector<std::string> words;
     std::string word;
     const auto flush = [&] {
-        if (!word.empty())
-            words.push_back(word);
+        if (!word.empty()) words.push_back(word);
         word.clear();
     };
     for (char c : line) {
-        if (c == '#')
-            break;
+        if (c == '#') break;
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             flush();
         } else if (c == ';') {
@@ -210,8 +200,7 @@ std::vector<std::string> split_words(const std::string& line) {
 bool parse_commands(const std::vector<std::string>& words, std::vector<HostCommand>& commands, std::string& error) {
     std::vector<std::string> current;
     const auto finish = [&]() {
-        if (current.empty())
-            return true;
+        if (current.empty()) return true;
         HostCommand command;
         std::string why;
         if (!parse_command(current, command, why)) {
@@ -224,10 +213,8 @@ bool parse_commands(const std::vector<std::string>& words, std::vector<HostComma
     };
     for (const std::string& word : words) {
         if (word == ";" || command_names.count(word)) {
-            if (!finish())
-                return false;
-            if (word != ";")
-                current.push_back(word);
+            if (!finish()) return false;
+            if (word != ";") current.push_back(word);
         } else if (current.empty()) {
             error = "unknown command '" + word + "'";
             return false;

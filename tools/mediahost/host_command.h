@@ -14,20 +14,20 @@ enum class CommandKind { open, close, start, stop, read, write, raw, answer, pol
 
 struct HostCommand {
     CommandKind kind = CommandKind::open;
-    std::uint32_t id = 0;             // write
-    std::vector<std::uint32_t> ids;   // read, poll
-    bool all_gates = false;           // read all, poll all: every configured gate in id order
-    std::string value;                // write: the item's value; raw: the request in hex; sim: the rule
-    bool second_half = false;         // write to a gate of two halves
-    bool has_view = false;            // read, poll: --as
+    std::uint32_t id = 0;            // write
+    std::vector<std::uint32_t> ids;  // read, poll
+    bool all_gates = false;          // read all, poll all: every configured gate in id order
+    std::string value;               // write: the item's value; raw: the request in hex; sim: the rule
+    bool second_half = false;        // write to a gate of two halves
+    bool has_view = false;           // read, poll: --as
     TypedView view;
-    unsigned interval_ms = 1000;      // poll: pause between rounds
-    unsigned long count = 0;          // poll: rounds, 0 until Ctrl-C
-    unsigned sleep_ms = 0;            // sleep
+    unsigned interval_ms = 1000;  // poll: pause between rounds
+    unsigned long count = 0;      // poll: rounds, 0 until Ctrl-C
+    unsigned sleep_ms = 0;        // sleep
     // What the host hands the module: the size of its request and answer buffers (0: none at all).
     int request_size = media::request_size;
     int answer_size = media::answer_size;
-    std::string text;                 // the command as written, for the output
+    std::string text;  // the command as written, for the output
 };
 
 // Splits a line into words at blanks; ';' is a word of its own, and '#' begins a comment.

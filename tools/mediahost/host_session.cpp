@@ -1,16 +1,16 @@
 #include "tools/mediahost/host_session.h"
 
-#include "tools/mediahost/answer_reason.h"
 #include "config/gate_config.h"
-#include "tools/mediahost/item_value.h"
 #include "config/line_reader.h"
+#include "fieldbus/nl_api.h"
 #include "log/log_format.h"
 #include "log/logger.h"
-#include "fieldbus/nl_api.h"
-#include "tools/mediahost/poll_summary.h"
 #include "platform/platform.h"
 #include "platform/tool_platform.h"
 #include "sim/sim_rule_entry.h"
+#include "tools/mediahost/answer_reason.h"
+#include "tools/mediahost/item_value.h"
+#include "tools/mediahost/poll_summary.h"
 
 #include <chrono>
 #include <fstream>
@@ -53,8 +53,7 @@ std::string library_start_reason() {
 HostSession::HostSession(MediaBinding& media, const SessionOptions& options, const LoggingState& logging,
                          std::ostream& out, std::ostream& notes)
     : media_(media), options_(options), logging_(logging), out_(out), notes_(notes), log_(log_file_name) {
-    if (options_.format == OutputFormat::csv)
-        write_csv_header(out_);
+    if (options_.format == OutputFormat::csv) write_csv_header(out_);
 }
 
 bool HostSession::load_gates(std::istream& config, const std::string& config_file, std::string& error) {
@@ -65,8 +64,7 @@ bool HostSession::load_gates(std::istream& config, const std::string& config_fil
         std::string first_line;
         read_line(config, first_line);
         gates_loaded_ = load_config(config, gates_, null_logger());
-        if (!gates_loaded_)
-            error = config_file + " is refused by the module's loader";
+        if (!gates_loaded_) error = config_file + " is refused by the module's loader";
     }
     gates_error_ = error;
     return gates_loaded_;
@@ -78,8 +76,7 @@ std::vector<std::string> HostSession::session_lines() {
 }
 
 std::string HostSession::no_reason() const {
-    if (!logging_.errors_logged)
-        return "no reason: logging is off, " + logging_.why_not;
+    if (!logging_.errors_logged) return "no reason: logging is off, " + logging_.why_not;
     if (log_.size() >= logging_.cap_bytes)
         return std::string("no reason: ") + log_file_name + " has reached the size cap that max_size sets";
     return std::string(log_file_name) + " tells no reason";
@@ -87,22 +84,19 @@ std::string HostSession::no_reason() const {
 
 void HostSession::print_outcome(const std::string& outcome, const std::string& reason) {
     notes() << outcome;
-    if (!reason.empty())
-        notes() << " (" << reason << ')';
+    if (!reason.empty()) notes() << " (" << reason << ')';
     notes() << '\n';
 }
 
 void HostSession::print_log_lines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
-        if (options_.trace || line.compare(0, 9, "info:    ") != 0)
-            notes() << log_indent << line << '\n';
+        if (options_.trace || line.compare(0, 9, "info:    ") != 0) notes() << log_indent << line << '\n';
 }
 
 void HostSession::print_value(std::uint32_t id, const unsigned char* value, const HostCommand& command) {
     // The whole value, without the rows of zeros at its end.
     std::size_t used = gate_value_size;
-    while (used > 0 && value[used - 1] == 0)
-        --used;
+    while (used > 0 && value[used - 1] == 0) --used;
     const std::size_t rows = used == 0 ? 1 : (used + bytes_per_row - 1) / bytes_per_row;
     out_ << std::hex << std::setfill('0');
     for (std::size_t row = 0; row < rows; ++row) {
@@ -112,24 +106,20 @@ void HostSession::print_value(std::uint32_t id, const unsigned char* value, cons
         out_ << '\n';
     }
     out_ << std::dec << std::setfill(' ');
-    if (rows * bytes_per_row < gate_value_size)
-        out_ << "  (zeros up to byte " << gate_value_size - 1 << ")\n";
+    if (rows * bytes_per_row < gate_value_size) out_ << "  (zeros up to byte " << gate_value_size - 1 << ")\n";
     const GateEntry* gate = gates_.find(id);
-    if (!gate || !item_fits_value(*gate))
-        return;
+    if (!gate || !item_fits_value(*gate)) return;
     out_ << "  item: " << item_description(*gate);
     const std::string decoded = item_value(*gate, value);
-    if (!decoded.empty())
-        out_ << " = " << decoded;
+    if (!decoded.empty()) out_ << " = " << decoded;
     out_ << '\n';
     const bool has_view = command.has_view || options_.has_view;
-    if (!has_view)
-        return;
+    if (!has_view) return;
     const TypedView& view = command.has_view ? command.view : options_.view;
     const ItemPlace place = item_place(*gate);
     std::string text, error;
-    out_ << "  as " << view_name(view) << ": " << (view_bytes(view, value + place.offset, place.count, text, error) ? text : error)
-         << '\n';
+    out_ << "  as " << view_name(view) << ": "
+         << (view_bytes(view, value + place.offset, place.count, text, error) ? text : error) << '\n';
 }
 
 HostSession::Exchange HostSession::exchange(const HostCommand& command, const unsigned char* request) {
@@ -151,8 +141,7 @@ HostSession::Exchange HostSession::exchange(const HostCommand& command, const un
     }
     done.answer.assign(static_cast<std::size_t>(command.answer_size), 0);
     media_.read(unused, command.answer_size ? done.answer.data() : nullptr, command.answer_size, done.length);
-    done.duration_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    done.duration_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     done.status = command.answer_size ? static_cast<unsigned char>(done.answer[answer_status_at]) : 0;
     done.lines = session_lines();
     return done;
@@ -167,26 +156,23 @@ AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& c
     row.id_known = done.sent || last_id_known_;
     row.id = done.sent ? request_gate_id(done.request.data()) : last_id_;
     const GateEntry* gate = row.id_known ? gates_.find(row.id) : nullptr;
-    if (!gate)
-        return row;
+    if (!gate) return row;
     row.name = gate->name;
     row.kind = data_type_name(gate->data_type);
     const ItemPlace place = item_place(*gate);
     const bool writes = done.sent && request_is_write(done.request.data());
     const unsigned char* image = writes ? done.request.data() + request_data_at
                                         : reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at);
-    if (!writes && !done.ok())
-        return row;
+    if (!writes && !done.ok()) return row;
     row.raw = hex_text(image + place.offset, place.count);
     const bool has_view = !writes && (command.has_view || options_.has_view);
     if (has_view) {
         std::string error;
         const TypedView& view = command.has_view ? command.view : options_.view;
-        if (!view_bytes(view, image + place.offset, place.count, row.value, error))
-            row.value.clear();
+        if (!view_bytes(view, image + place.offset, place.count, row.value, error)) row.value.clear();
         // One number, not nan or inf, is a JSON number.
-        row.value_is_number = view.type != ViewType::text && !row.value.empty() &&
-                              row.value.find_first_of(" ni") == std::string::npos;
+        row.value_is_number =
+            view.type != ViewType::text && !row.value.empty() && row.value.find_first_of(" ni") == std::string::npos;
         return row;
     }
     row.value = item_value(*gate, image);
@@ -200,16 +186,14 @@ void HostSession::report(const std::string& label, const char* command_name, con
     std::string reason;
     if (!done.ok()) {
         reason = refusal_reason(done.lines);
-        if (reason.empty())
-            reason = no_reason();
+        if (reason.empty()) reason = no_reason();
     }
     if (options_.format == OutputFormat::csv)
         write_csv_row(out_, row);
     else if (options_.format == OutputFormat::jsonl)
         write_json_row(out_, row);
     if (options_.format != OutputFormat::text) {
-        if (!done.ok())
-            print_outcome(label + ": status " + std::to_string(done.status), reason);
+        if (!done.ok()) print_outcome(label + ": status " + std::to_string(done.status), reason);
         print_log_lines(done.lines);
         return;
     }
@@ -217,31 +201,29 @@ void HostSession::report(const std::string& label, const char* command_name, con
     if (compact) {
         outcome = row.time.substr(row.time.find('T') + 1) + ' ' + label + (row.name.empty() ? "" : " " + row.name) +
                   ": status " + std::to_string(done.status);
-        if (done.ok() && !row.value.empty())
-            outcome += ", " + row.value;
+        if (done.ok() && !row.value.empty()) outcome += ", " + row.value;
         outcome += " (" + milliseconds_text(done.duration_ms) + " ms)";
     } else {
         outcome = label + ": status " + std::to_string(done.status) + ", length " + std::to_string(done.length);
         if (done.written != request_size)
-            reason = "WriteMedia answered length " + std::to_string(done.written) + (reason.empty() ? "" : "; ") + reason;
+            reason =
+                "WriteMedia answered length " + std::to_string(done.written) + (reason.empty() ? "" : "; ") + reason;
     }
     print_outcome(outcome, reason);
     if (!compact && done.ok() && done.sent && !request_is_write(done.request.data()))
-        print_value(request_gate_id(done.request.data()), reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at),
-                    command);
+        print_value(request_gate_id(done.request.data()),
+                    reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at), command);
     print_log_lines(done.lines);
 }
 
 bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids) {
     ids = command.ids;
-    if (!command.all_gates)
-        return true;
+    if (!command.all_gates) return true;
     if (!gates_loaded_) {
         notes() << command.text << ": no gates to read: " << gates_error_ << '\n';
         return false;
     }
-    for (const auto& gate : gates_)
-        ids.push_back(gate.first);
+    for (const auto& gate : gates_) ids.push_back(gate.first);
     return true;
 }
 
@@ -255,8 +237,7 @@ bool HostSession::start() {
         // Without lines to tell, a library that is not loaded still shows the start failed at
         // its first step.
         platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
-        if (library)
-            platform::free_library(library);
+        if (library) platform::free_library(library);
         if (reason.empty() && !library)
             reason = "failed at NLStartSimple (" + no_reason() + "): " + library_start_reason();
         else if (reason.empty())
@@ -283,8 +264,7 @@ bool HostSession::stop() {
 
 bool HostSession::read(const HostCommand& command) {
     std::vector<std::uint32_t> ids;
-    if (!gate_ids(command, ids))
-        return false;
+    if (!gate_ids(command, ids)) return false;
     bool all_done = true;
     for (std::uint32_t id : ids) {
         const std::string label = ids.size() == 1 && !command.all_gates ? command.text : "read " + std::to_string(id);
@@ -299,8 +279,7 @@ bool HostSession::write(const HostCommand& command) {
     const GateEntry* gate = gates_.find(command.id);
     if (!gate) {
         notes() << command.text << ": no gate " << command.id << " in " << config_file_;
-        if (!gates_loaded_ && !gates_error_.empty())
-            notes() << " (" << gates_error_ << ')';
+        if (!gates_loaded_ && !gates_error_.empty()) notes() << " (" << gates_error_ << ')';
         notes() << '\n';
         return false;
     }
@@ -318,15 +297,13 @@ bool HostSession::write(const HostCommand& command) {
 
 bool HostSession::poll(const HostCommand& command) {
     std::vector<std::uint32_t> ids;
-    if (!gate_ids(command, ids))
-        return false;
+    if (!gate_ids(command, ids)) return false;
     PollSummary summary;
     std::size_t rounds = 0;
     bool all_done = true;
     while (!platform::interrupted()) {
         for (std::uint32_t id : ids) {
-            if (platform::interrupted())
-                break;
+            if (platform::interrupted()) break;
             const Exchange done = exchange(command, read_request(id).data());
             report("read " + std::to_string(id), "read", command, done, true);
             const GateEntry* gate = gates_.find(id);
@@ -334,8 +311,7 @@ bool HostSession::poll(const HostCommand& command) {
             all_done = done.ok() && all_done;
         }
         ++rounds;
-        if ((command.count != 0 && rounds >= command.count) || !pause(command.interval_ms))
-            break;
+        if ((command.count != 0 && rounds >= command.count) || !pause(command.interval_ms)) break;
     }
     summary.print(notes(), rounds, logging_.info_logged);
     return all_done;

@@ -2,12 +2,12 @@
 // Drives a loaded module command by command, as a host does, and prints what it answers, with
 // the lines that the module logged for each command and the reason of each failure.
 
-#include "tools/mediahost/answer_output.h"
 #include "config/gate_table.h"
+#include "tools/common/media_binding.h"
+#include "tools/mediahost/answer_output.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/log_tail.h"
 #include "tools/mediahost/logging_state.h"
-#include "tools/common/media_binding.h"
 #include "tools/mediahost/request_image.h"
 
 #include <istream>
@@ -19,8 +19,8 @@ namespace media {
 
 struct SessionOptions {
     OutputFormat format = OutputFormat::text;
-    bool trace = false;      // show every line the module logs, not only its errors
-    bool has_view = false;   // --as for every read that has none of its own
+    bool trace = false;     // show every line the module logs, not only its errors
+    bool has_view = false;  // --as for every read that has none of its own
     TypedView view;
 };
 

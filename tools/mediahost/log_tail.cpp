@@ -18,13 +18,11 @@ std::uint64_t LogTail::size() const {
 std::vector<std::string> LogTail::new_lines() {
     std::vector<std::string> lines;
     std::ifstream log(file_name_, std::ios::binary);
-    if (!log)
-        return lines;
+    if (!log) return lines;
     log.seekg(0, std::ios::end);
     const std::streamoff size = log.tellg();
     // A log shorter than what was read is a new one: the module was loaded again.
-    if (size < 0 || static_cast<std::uint64_t>(size) < consumed_)
-        consumed_ = 0;
+    if (size < 0 || static_cast<std::uint64_t>(size) < consumed_) consumed_ = 0;
     log.seekg(static_cast<std::streamoff>(consumed_));
     // Read through the stream, which turns a failing read (a directory in the log's place) into
     // a failed state instead of an exception.
@@ -35,8 +33,7 @@ std::vector<std::string> LogTail::new_lines() {
     std::size_t begin = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', begin)) {
         std::string line = text.substr(begin, end - begin);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!is_frame_line(line, log_opening_prefix) && !is_frame_line(line, log_closing_prefix))
             lines.push_back(std::move(line));
         begin = end + 1;

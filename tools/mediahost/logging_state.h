@@ -8,11 +8,11 @@
 namespace media {
 
 struct LoggingState {
-    bool errors_logged = false;  // the module writes its error lines to "media.log"
-    bool info_logged = false;    // ... and its info lines
+    bool errors_logged = false;       // the module writes its error lines to "media.log"
+    bool info_logged = false;         // ... and its info lines
     bool log_held_elsewhere = false;  // another process writes "media.log": none of its lines are ours
-    std::uint64_t cap_bytes = 0;  // the size at which the module stops writing "media.log"
-    std::string why_not;         // when errors are not logged: the reason, for the integrator
+    std::uint64_t cap_bytes = 0;      // the size at which the module stops writing "media.log"
+    std::string why_not;              // when errors are not logged: the reason, for the integrator
 };
 
 LoggingState current_logging_state();

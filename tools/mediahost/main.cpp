@@ -3,15 +3,15 @@
 // what the module answered, what it logged and why a command failed.
 
 #include "config/config_location.h"
+#include "log/log_format.h"
+#include "platform/platform.h"
+#include "platform/tool_platform.h"
+#include "resources/media_version.h"
+#include "tools/common/help_option.h"
+#include "tools/common/media_binding.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/host_session.h"
 #include "tools/mediahost/logging_state.h"
-#include "tools/common/media_binding.h"
-#include "tools/common/help_option.h"
-#include "log/log_format.h"
-#include "resources/media_version.h"
-#include "platform/platform.h"
-#include "platform/tool_platform.h"
 
 #include <fstream>
 #include <iostream>
@@ -37,7 +37,9 @@ constexpr int run_session = -1;
 
 void print_usage(std::ostream& out) {
     out << "usage: mediahost [OPTION...] [COMMAND...]\n"
-           "  --module FILE    the module to load (default " << default_module << ")\n"
+           "  --module FILE    the module to load (default "
+        << default_module
+        << ")\n"
            "  --config FILE    where the gates are configured (default: the lwconfig.lwc that the module\n"
            "                   opens, beside mediahost's executable)\n"
            "  --script FILE    commands, one per line, '#' begins a comment\n"
@@ -81,8 +83,7 @@ int parse_options(int argc, char** argv, Options& options) {
             continue;
         }
         if (arg == "--module" || arg == "--config" || arg == "--script" || arg == "--format" || arg == "--as") {
-            if (i + 1 == argc)
-                return usage_error(arg + " needs a value");
+            if (i + 1 == argc) return usage_error(arg + " needs a value");
             const std::string value = argv[++i];
             if (arg == "--format" && !parse_format(value, options.session.format))
                 return usage_error("--format needs text, csv or jsonl, not " + value);
@@ -92,8 +93,7 @@ int parse_options(int argc, char** argv, Options& options) {
                 (arg == "--module" ? options.module : arg == "--config" ? options.config : options.script) = value;
             continue;
         }
-        for (const std::string& word : split_words(arg))
-            options.words.push_back(word);
+        for (const std::string& word : split_words(arg)) options.words.push_back(word);
     }
     return run_session;
 }
@@ -120,7 +120,7 @@ bool run_input(HostSession& session) {
     const bool prompt = platform::stdin_is_terminal();
     bool all_done = true;
     std::string line;
-    while (!session.quit_requested() && (prompt && std::cout << "mediahost> " << std::flush) ,
+    while (!session.quit_requested() && (prompt && std::cout << "mediahost> " << std::flush),
            !session.quit_requested() && !platform::interrupted() && std::getline(std::cin, line)) {
         std::vector<HostCommand> commands;
         std::string error;
@@ -130,8 +130,7 @@ bool run_input(HostSession& session) {
             continue;
         }
         for (const HostCommand& command : commands) {
-            if (session.quit_requested() || platform::interrupted())
-                break;
+            if (session.quit_requested() || platform::interrupted()) break;
             all_done = session.run(command) && all_done;
         }
     }
@@ -140,14 +139,14 @@ bool run_input(HostSession& session) {
 
 // The module stays silent while another process holds its log, and nothing else would say so.
 void report_log_held_elsewhere() {
-    std::cerr << "mediahost: " << log_file_name << " is held by another process: the module writes no log in this session\n";
+    std::cerr << "mediahost: " << log_file_name
+              << " is held by another process: the module writes no log in this session\n";
 }
 
 bool run_commands(HostSession& session, const std::vector<HostCommand>& commands) {
     bool all_done = true;
     for (const HostCommand& command : commands) {
-        if (session.quit_requested() || platform::interrupted())
-            break;
+        if (session.quit_requested() || platform::interrupted()) break;
         all_done = session.run(command) && all_done;
     }
     return all_done;
@@ -162,8 +161,8 @@ std::string open_gates_file(const Options& options, std::ifstream& config, std::
         return module_config;
     }
     if (!platform::same_file(options.config, module_config))
-        notes << "warning: --config " << options.config << " is not the file that the module opens ("
-              << module_config << "): gates are placed and decoded by " << options.config << '\n';
+        notes << "warning: --config " << options.config << " is not the file that the module opens (" << module_config
+              << "): gates are placed and decoded by " << options.config << '\n';
     config.open(options.config, std::ios::binary);
     return options.config;
 }
@@ -173,8 +172,7 @@ std::string open_gates_file(const Options& options, std::ifstream& config, std::
 int main(int argc, char** argv) {
     Options options;
     const int parsed = parse_options(argc, argv, options);
-    if (parsed != run_session)
-        return parsed;
+    if (parsed != run_session) return parsed;
 
     std::vector<HostCommand> commands;
     std::string error;
@@ -182,8 +180,7 @@ int main(int argc, char** argv) {
         std::cerr << "mediahost: " << error << '\n' << command_summary;
         return exit_not_started;
     }
-    if (!options.script.empty() && !read_script(options.script, commands))
-        return exit_not_started;
+    if (!options.script.empty() && !read_script(options.script, commands)) return exit_not_started;
 
     std::ostream& notes = options.session.format == OutputFormat::text ? std::cout : std::cerr;
     const LoggingState logging = current_logging_state();
@@ -195,8 +192,7 @@ int main(int argc, char** argv) {
         notes << "note: --trace shows only what media.log gets: its settings keep no info lines (level=0 does)\n";
 
     MediaBinding media;
-    if (!media.load(options.module, error))
-        return usage_error(error);
+    if (!media.load(options.module, error)) return usage_error(error);
     HostSession session(media, options.session, logging, std::cout, std::cerr);
     std::ifstream config;
     const std::string config_file = open_gates_file(options, config, notes);

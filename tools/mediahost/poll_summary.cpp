@@ -28,10 +28,8 @@ void print_row(std::ostream& out, const std::string& id, const std::string& name
 }  // namespace
 
 void RequestTally::add(bool ok, bool fell_back, double duration_ms) {
-    if (requests == 0 || duration_ms < shortest_ms)
-        shortest_ms = duration_ms;
-    if (requests == 0 || duration_ms > longest_ms)
-        longest_ms = duration_ms;
+    if (requests == 0 || duration_ms < shortest_ms) shortest_ms = duration_ms;
+    if (requests == 0 || duration_ms > longest_ms) longest_ms = duration_ms;
     ++requests;
     failed += ok ? 0 : 1;
     fallbacks += fell_back ? 1 : 0;
@@ -50,7 +48,8 @@ void PollSummary::print(std::ostream& out, std::size_t rounds, bool fallbacks_kn
         << " failed\n"
         << "  " << std::left << std::setw(10) << "id" << ' ' << std::setw(name_width) << "name" << std::right
         << std::setw(9) << "requests" << std::setw(8) << "failed" << std::setw(10) << "fallbacks" << std::setw(11)
-        << "shortest" << std::setw(10) << "mean" << std::setw(11) << "longest" << "  (ms)\n";
+        << "shortest" << std::setw(10) << "mean" << std::setw(11) << "longest"
+        << "  (ms)\n";
     for (const auto& gate : gates_)
         print_row(out, std::to_string(gate.first), gate.second.first, gate.second.second, fallbacks_known);
     print_row(out, "all", "", overall_, fallbacks_known);

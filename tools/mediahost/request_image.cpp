@@ -12,10 +12,8 @@ namespace {
 bool hex_bytes(const std::string& text, std::vector<unsigned char>& bytes) {
     std::string digits;
     for (char c : text)
-        if (c != ' ')
-            digits += c;
-    if (digits.size() % 2 != 0)
-        return false;
+        if (c != ' ') digits += c;
+    if (digits.size() % 2 != 0) return false;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         if (!std::isxdigit(static_cast<unsigned char>(digits[i])) ||
             !std::isxdigit(static_cast<unsigned char>(digits[i + 1])))
@@ -33,8 +31,7 @@ bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& v
                    RequestBytes& request, std::string& error) {
     request = make_request(command_write, id, second_half ? 1 : 0);
     // An item outside the value is sent without it: refusing it is the module's business.
-    if (!item_fits_value(gate))
-        return true;
+    if (!item_fits_value(gate)) return true;
     unsigned char* data = request.data() + request_data_at + gate.offset;
     unsigned long long number = 0;
     switch (gate.data_type) {
@@ -63,8 +60,7 @@ bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& v
                     " digits), not " + value;
             return false;
         }
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            data[i] = bytes[i];
+        for (std::size_t i = 0; i < bytes.size(); ++i) data[i] = bytes[i];
         return true;
     }
     }
@@ -77,8 +73,7 @@ bool raw_request(const std::string& hex, RequestBytes& request, std::string& err
         return false;
     }
     request.fill(0);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        request[i] = bytes[i];
+    for (std::size_t i = 0; i < bytes.size(); ++i) request[i] = bytes[i];
     return true;
 }
 

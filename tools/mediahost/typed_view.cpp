@@ -19,36 +19,31 @@ struct ViewName {
 };
 
 constexpr ViewName views[] = {
-    {"int8", ViewType::int8, 1},     {"uint8", ViewType::uint8, 1},   {"int16", ViewType::int16, 2},
-    {"uint16", ViewType::uint16, 2}, {"int32", ViewType::int32, 4},   {"uint32", ViewType::uint32, 4},
+    {"int8", ViewType::int8, 1},       {"uint8", ViewType::uint8, 1}, {"int16", ViewType::int16, 2},
+    {"uint16", ViewType::uint16, 2},   {"int32", ViewType::int32, 4}, {"uint32", ViewType::uint32, 4},
     {"float32", ViewType::float32, 4}, {"text", ViewType::text, 1},
 };
 
 const ViewName& view_of(ViewType type) {
     for (const ViewName& v : views)
-        if (v.type == type)
-            return v;
+        if (v.type == type) return v;
     return views[0];
 }
 
 std::uint32_t unsigned_value(const unsigned char* bytes, std::size_t width, bool little_endian) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        value = value << 8 | bytes[little_endian ? width - 1 - i : i];
+    for (std::size_t i = 0; i < width; ++i) value = value << 8 | bytes[little_endian ? width - 1 - i : i];
     return value;
 }
 
 // The shortest text that reads back as the same float.
 std::string float_text(float value) {
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char text[32];
     for (int precision = 6; precision <= 9; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
-            break;
+        if (std::strtof(text, nullptr) == value) break;
     }
     return text;
 }
@@ -114,8 +109,7 @@ bool view_bytes(const TypedView& view, const unsigned char* bytes, std::size_t c
         return false;
     }
     for (std::size_t at = 0; at < count; at += v.width) {
-        if (at > 0)
-            text += ' ';
+        if (at > 0) text += ' ';
         text += number_text(view.type, unsigned_value(bytes + at, v.width, view.little_endian));
     }
     return true;

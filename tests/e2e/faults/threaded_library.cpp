@@ -33,8 +33,7 @@ void pause_a_moment() {
 
 void run_task() {
     while (!stop_wanted.load())
-        if (++task_ticks % 16 == 0)
-            pause_a_moment();
+        if (++task_ticks % 16 == 0) pause_a_moment();
 }
 
 #ifdef _WIN32
@@ -63,8 +62,7 @@ void join_thread() { pthread_join(task_thread, nullptr); }
 
 bool stop_is_refused() {
     std::FILE* marker = std::fopen("task_stuck", "rb");
-    if (!marker)
-        return false;
+    if (!marker) return false;
     std::fclose(marker);
     return true;
 }
@@ -87,18 +85,15 @@ MEDIA_C_EXPORT std::uint8_t NLIsDrvOpened() { return 1; }
 
 // A task still running from an earlier start is taken on as it is.
 MEDIA_C_EXPORT std::uint16_t NLBacktaskLaunch(std::uint32_t, std::uint32_t, std::uint32_t) {
-    if (task_running.load())
-        return 0;
+    if (task_running.load()) return 0;
     stop_wanted = false;
-    if (!start_thread())
-        return 1;
+    if (!start_thread()) return 1;
     task_running = true;
     return 0;
 }
 
 MEDIA_C_EXPORT std::uint16_t NLBacktaskStop() {
-    if (stop_is_refused())
-        return stop_refused;
+    if (stop_is_refused()) return stop_refused;
     stop_wanted = true;
     join_thread();
     task_running = false;

@@ -40,8 +40,7 @@ bool print_version(const char* file) {
         return false;
     }
     std::string info(size, '\0');
-    if (!GetFileVersionInfoA(file, 0, size, &info[0]))
-        return false;
+    if (!GetFileVersionInfoA(file, 0, size, &info[0])) return false;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     if (VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) && fixed)

@@ -59,8 +59,7 @@ bool parse_operation(const MediaBinding& module, std::string text, Operation& op
     if (equals != std::string::npos) {
         char* end = nullptr;
         operation.expected = static_cast<int>(std::strtol(text.c_str() + equals + 1, &end, 10));
-        if (*end != '\0' || equals + 1 == text.size())
-            return false;
+        if (*end != '\0' || equals + 1 == text.size()) return false;
         text.erase(equals);
     }
     operation.name = text;
@@ -76,8 +75,7 @@ bool parse_operation(const MediaBinding& module, std::string text, Operation& op
 }
 
 int call(const Operation& operation, long& argument) {
-    if (operation.misaligned)
-        return call_misaligned(reinterpret_cast<void*>(operation.function), &argument);
+    if (operation.misaligned) return call_misaligned(reinterpret_cast<void*>(operation.function), &argument);
     return operation.function(argument);
 }
 

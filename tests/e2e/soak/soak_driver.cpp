@@ -12,9 +12,9 @@
 // "media.log"; the simulator NL210_32.DLL must be found by the ordinary library search.
 
 #include "host/host_protocol.h"
-#include "tools/common/media_binding.h"
 #include "platform/platform.h"
 #include "tests/e2e/soak/soak_plant.h"
+#include "tools/common/media_binding.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -83,8 +83,7 @@ std::uint64_t next_random(std::uint64_t& state) {
 
 // FNV-1a over every answer, so that two builds can be compared by one number.
 void digest(std::uint64_t& hash, const unsigned char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
 }
 
 struct Tally {
@@ -93,8 +92,7 @@ struct Tally {
 };
 
 void report_wrong(Tally& tally, std::uint64_t pair, const char* what) {
-    if (++tally.wrong <= 10)
-        std::fprintf(stderr, "pair %" PRIu64 ": %s\n", pair, what);
+    if (++tally.wrong <= 10) std::fprintf(stderr, "pair %" PRIu64 ": %s\n", pair, what);
 }
 
 void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::size_t& baseline_memory) {
@@ -110,13 +108,11 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
         const bool second_half = write && (pair / 2 / soak_gate_count) % 2 == 1;
         std::memset(request.get(), 0, request_size);
         set_request_head(request.get(), write ? command_write : command_read, gate.id, second_half ? 1 : 0);
-        if (write)
-            model.make_write_data(gate, next_random(random), second_half, request.get() + request_data_at);
+        if (write) model.make_write_data(gate, next_random(random), second_half, request.get() + request_data_at);
 
         int length = -1;
         media.write(unused, reinterpret_cast<char*>(request.get()), request_size, length);
-        if (length != request_size)
-            report_wrong(tally, pair, "WriteMedia did not take the request");
+        if (length != request_size) report_wrong(tally, pair, "WriteMedia did not take the request");
         std::memset(answer.get(), untouched, answer_size);
         length = -1;
         media.read(unused, reinterpret_cast<char*>(answer.get()), answer_size, length);
@@ -137,8 +133,7 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
             if (std::memcmp(answer.get() + answer_value_at, model.value(gate).data(), gate_value_size) != 0)
                 report_wrong(tally, pair, "the value read is not the value last written");
         }
-        if (pair + 1 == memory_baseline_pair)
-            baseline_memory = platform::resident_memory_bytes();
+        if (pair + 1 == memory_baseline_pair) baseline_memory = platform::resident_memory_bytes();
     }
 }
 
@@ -146,8 +141,7 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
 bool log_is_capped(const std::string& log) {
     const std::string newline = log.size() >= 2 && log[log.size() - 2] == '\r' ? "\r\n" : "\n";
     const std::size_t closing_size = std::strlen("closed: ") + time_text_size + newline.size();
-    if (log.compare(0, 9, "created: ") != 0 || log.size() < closing_size)
-        return false;
+    if (log.compare(0, 9, "created: ") != 0 || log.size() < closing_size) return false;
     const std::size_t closing = log.size() - closing_size;
     return log.compare(closing, 8, "closed: ") == 0 && closing >= log_cap && closing <= log_cap + log_cap_overshoot;
 }
@@ -202,7 +196,8 @@ int main(int argc, char** argv) {
         ok = false;
     }
     if (options.check_memory) {
-        const double growth = baseline_memory ? (double(final_memory) - double(baseline_memory)) / double(baseline_memory) : 1;
+        const double growth =
+            baseline_memory ? (double(final_memory) - double(baseline_memory)) / double(baseline_memory) : 1;
         std::printf("resident memory after %" PRIu64 " pairs %zu bytes, at the end %zu bytes (%+.3f %%)\n",
                     memory_baseline_pair, baseline_memory, final_memory, growth * 100);
         if (baseline_memory == 0 || growth >= 0.01 || growth <= -0.01) {

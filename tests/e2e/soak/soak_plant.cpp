@@ -6,19 +6,15 @@
 namespace media {
 
 const SoakGate soak_gates[soak_gate_count] = {
-    {1, "nvoBytes", 0, 3, 5, 0, 0, 16},
-    {2, "nviBits", 11, 2, 0, 3, 2, 4},
-    {3, "nviPair", 13, 4, 0, 0, 0, 8},
-    {4, "nvoWhole", 7, 0, 225, 0, 0, 225},
-    {5, "nviByte", 11, 0, 0, 0, 8, 1},
+    {1, "nvoBytes", 0, 3, 5, 0, 0, 16},    {2, "nviBits", 11, 2, 0, 3, 2, 4}, {3, "nviPair", 13, 4, 0, 0, 0, 8},
+    {4, "nvoWhole", 7, 0, 225, 0, 0, 225}, {5, "nviByte", 11, 0, 0, 0, 8, 1},
 };
 
 namespace {
 
 unsigned char field_bits(const SoakGate& gate) {
     unsigned bits = 0;
-    for (std::uint32_t i = gate.bit_offset; i < gate.bit_offset + gate.bit_count; ++i)
-        bits |= 0x80u >> i;
+    for (std::uint32_t i = gate.bit_offset; i < gate.bit_offset + gate.bit_count; ++i) bits |= 0x80u >> i;
     return static_cast<unsigned char>(bits);
 }
 
@@ -28,9 +24,8 @@ std::string soak_configuration() {
     std::string text = "plant.net\n";
     char line[160];
     for (const SoakGate& g : soak_gates) {
-        std::snprintf(line, sizeof line, "%u,%s,%d,%u,%u,%u,%u,0,0,0,0,0,0\n", unsigned(g.id), g.name,
-                      int(g.data_type), unsigned(g.offset), unsigned(g.length), unsigned(g.bit_offset),
-                      unsigned(g.bit_count));
+        std::snprintf(line, sizeof line, "%u,%s,%d,%u,%u,%u,%u,0,0,0,0,0,0\n", unsigned(g.id), g.name, int(g.data_type),
+                      unsigned(g.offset), unsigned(g.length), unsigned(g.bit_offset), unsigned(g.bit_count));
         text += line;
     }
     return text;
@@ -38,8 +33,7 @@ std::string soak_configuration() {
 
 std::string soak_network(std::uint64_t pairs) {
     std::string text;
-    for (const SoakGate& g : soak_gates)
-        text += "nv " + std::string(g.name) + " " + std::to_string(g.size) + "\n";
+    for (const SoakGate& g : soak_gates) text += "nv " + std::string(g.name) + " " + std::to_string(g.size) + "\n";
     // Every pair reads its gate once, a write before merging.
     text += "fault NLGateRead";
     for (std::uint64_t read = 0; read < pairs; ++read)
@@ -56,9 +50,7 @@ void SoakModel::make_write_data(const SoakGate& gate, std::uint64_t random, bool
                                 unsigned char* data) const {
     std::memset(data, 0, gate_value_size);
     switch (gate.data_type) {
-    case 11:
-        data[gate.offset] = static_cast<unsigned char>(random) & field_bits(gate);
-        break;
+    case 11: data[gate.offset] = static_cast<unsigned char>(random) & field_bits(gate); break;
     case 13:
         for (std::uint32_t i = 0; i < 2; ++i)
             data[gate.offset + (second_half ? 2 : 0) + i] = static_cast<unsigned char>(random >> (8 * i));
@@ -82,9 +74,7 @@ void SoakModel::apply_write(const SoakGate& gate, const unsigned char* data, boo
         value[first + 1] = data[first + 1];
         break;
     }
-    default:
-        std::memcpy(value.data() + gate.offset, data + gate.offset, gate.length);
-        break;
+    default: std::memcpy(value.data() + gate.offset, data + gate.offset, gate.length); break;
     }
     // The variable keeps only its own bytes.
     std::memset(value.data() + gate.size, 0, gate_value_size - gate.size);

@@ -74,8 +74,7 @@ TEST(GateTable, WalksInUnsignedOrderWhateverTheInsertOrder) {
     for (std::uint32_t id : {5u, 4294967295u, 0u, 3u, 7u, 6u, 4294967295u, 0u}) {
         table.insert_if_absent(id, named(std::to_string(id).c_str()));
     }
-    const IdNames expected = {
-        {0, "0"}, {3, "3"}, {5, "5"}, {6, "6"}, {7, "7"}, {4294967295u, "4294967295"}};
+    const IdNames expected = {{0, "0"}, {3, "3"}, {5, "5"}, {6, "6"}, {7, "7"}, {4294967295u, "4294967295"}};
     EXPECT_EQ(walk(table), expected);
 }
 
@@ -114,15 +113,18 @@ TEST(GateTable, AscendingRunsMixedWithOutOfOrderIds) {
     } cases[] = {
         {"ascending only", {1, 2, 9}, {{1, "0"}, {2, "1"}, {9, "2"}}},
         {"one id below the run", {5, 6, 7, 3}, {{3, "3"}, {5, "0"}, {6, "1"}, {7, "2"}}},
-        {"out of order between two runs", {10, 20, 15, 30, 25, 40},
+        {"out of order between two runs",
+         {10, 20, 15, 30, 25, 40},
          {{10, "0"}, {15, "2"}, {20, "1"}, {25, "4"}, {30, "3"}, {40, "5"}}},
         {"descending", {3, 2, 1}, {{1, "2"}, {2, "1"}, {3, "0"}}},
         {"duplicate of an id in the run", {1, 5, 9, 5, 1, 9}, {{1, "0"}, {5, "1"}, {9, "2"}}},
         {"duplicate of an out-of-order id", {9, 4, 4, 10, 4}, {{4, "1"}, {9, "0"}, {10, "3"}}},
-        {"0 and the largest id in the run", {0, 7, 4294967295u, 4294967295u, 0},
+        {"0 and the largest id in the run",
+         {0, 7, 4294967295u, 4294967295u, 0},
          {{0, "0"}, {7, "1"}, {4294967295u, "2"}}},
         {"0 out of order", {7, 0, 0, 8}, {{0, "1"}, {7, "0"}, {8, "3"}}},
-        {"the largest id first, all else out of order", {4294967295u, 5, 0, 4294967294u, 4294967295u},
+        {"the largest id first, all else out of order",
+         {4294967295u, 5, 0, 4294967294u, 4294967295u},
          {{0, "2"}, {5, "1"}, {4294967294u, "3"}, {4294967295u, "0"}}},
     };
     for (const auto& c : cases) {
@@ -157,7 +159,8 @@ TEST(GateTable, AgreesWithAnOrderedMapWhateverTheOrder) {
     std::vector<std::uint32_t> shuffled = ascending;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     std::vector<std::uint32_t> mostly_ascending = ascending;
-    for (std::size_t i = 0; i + 1 < mostly_ascending.size(); i += 50) std::swap(mostly_ascending[i], mostly_ascending[i + 1]);
+    for (std::size_t i = 0; i + 1 < mostly_ascending.size(); i += 50)
+        std::swap(mostly_ascending[i], mostly_ascending[i + 1]);
     std::vector<std::uint32_t> with_repeats = mostly_ascending;
     with_repeats.insert(with_repeats.end(), shuffled.begin(), shuffled.begin() + 500);
 
@@ -166,7 +169,8 @@ TEST(GateTable, AgreesWithAnOrderedMapWhateverTheOrder) {
         std::map<std::uint32_t, std::string> expected;
         for (std::size_t i = 0; i < order->size(); ++i) {
             const std::string name = std::to_string(i);
-            ASSERT_EQ(table.insert_if_absent((*order)[i], named(name.c_str())), expected.emplace((*order)[i], name).second);
+            ASSERT_EQ(table.insert_if_absent((*order)[i], named(name.c_str())),
+                      expected.emplace((*order)[i], name).second);
         }
         EXPECT_EQ(walk(table), IdNames(expected.begin(), expected.end()));
         for (std::uint32_t id = 0; id <= 3 * 3000; ++id) {

@@ -36,7 +36,7 @@ const struct LineCase {
     {"a\nb\n", {{"a", true}, {"b", true}, {"", false}}},
     {"a\r\nb\r\n", {{"a", true}, {"b", true}, {"", false}}},
     {"a\nb", {{"a", true}, {"b", false}}},
-    {"a\r", {{"a\r", false}}},               // CR without LF stays: not a line end
+    {"a\r", {{"a\r", false}}},  // CR without LF stays: not a line end
     {"a\rb\n", {{"a\rb", true}, {"", false}}},
     {"a\r\r\n", {{"a\r", true}, {"", false}}},
     {"\x1a\n\x1a", {{"\x1a", true}, {"\x1a", false}}},  // Ctrl-Z is data
@@ -55,7 +55,8 @@ TEST(LineBlocks, GivesTheLinesOfReadLineAcrossBlockEnds) {
         std::vector<std::string> expected;
         for (const auto& read : c.reads)
             if (read.second) expected.push_back(read.first);
-        for (std::size_t block_size : {std::size_t(1), std::size_t(2), std::size_t(3), LineBlocks::default_block_size}) {
+        for (std::size_t block_size :
+             {std::size_t(1), std::size_t(2), std::size_t(3), LineBlocks::default_block_size}) {
             std::istringstream in(c.text);
             LineBlocks lines(in, block_size);
             std::vector<std::string> got;

@@ -2,9 +2,9 @@
 // as it was whatever the library's calling convention (this suite also runs against the
 // __stdcall build of the simulator).
 
-#include "tests/unit/fieldbus/fieldbus_test_support.h"
 #include "fieldbus/nl_api.h"
 #include "fieldbus/nl_call.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
 
 #include <gtest/gtest.h>
 

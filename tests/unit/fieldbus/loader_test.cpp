@@ -1,8 +1,8 @@
 // The loader against the simulator (Loader), a library exporting only a few names
 // (PartialLibrary) and no library at all (NoLibrary); each suite runs where its library is.
 
-#include "tests/unit/fieldbus/fieldbus_test_support.h"
 #include "fieldbus/nl_api.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +93,8 @@ TEST_F(Loader, StartInitialisesWithNLInitMemoryAndStopFreesWithTheInstance) {
     Journal journal;
     ASSERT_EQ(NLStartSimple(api), nl_ok);
     ASSERT_EQ(NLStop(api, test_instance), nl_ok);
-    EXPECT_EQ(journal.lines(), (std::vector<std::string>{"NLInitMemory -> 0", "NLCallbackInstFree 4194304 -> 0",
-                                                          "NLFreeMemory -> 0"}));
+    EXPECT_EQ(journal.lines(),
+              (std::vector<std::string>{"NLInitMemory -> 0", "NLCallbackInstFree 4194304 -> 0", "NLFreeMemory -> 0"}));
 }
 
 TEST_F(Loader, FlagZeroInitialisesWithNLInitMemoryInternal) {

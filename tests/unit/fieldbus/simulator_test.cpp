@@ -1,9 +1,9 @@
 // The simulator's behaviour that the module's tests rely on: values, state, fault rules, bad
 // input and the journal.
 
-#include "tests/unit/fieldbus/fieldbus_test_support.h"
 #include "fieldbus/nl_api.h"
 #include "platform/platform.h"
+#include "tests/unit/fieldbus/fieldbus_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -160,21 +160,21 @@ TEST_F(Simulator, ClosingCallsCanBeFaulted) {
 TEST_F(Simulator, BadNetworkFilesFailTheLoadAndLoadNothing) {
     EXPECT_EQ(nl_config_load(api, "no-such-file.net"), file_not_opened);
     const char* malformed[] = {
-        "nv a\n",                          // no size
-        "nv a 0\n",                        // size out of range
-        "nv a 226\n",                      // size out of range
-        "nv a 2 0a1b2c\n",                 // value longer than the size
-        "nv a 2 0a1\n",                    // half a byte
-        "nv a 2 zz\n",                     // not hexadecimal
-        "nv a 1\nnv a 1\n",                // declared twice
-        "nv a 1 00 extra\n",               // trailing word
-        "variable a 1\n",                  // unknown keyword
-        "fault NLGateFastWrite 1\n",       // no rule for this function
-        "fault NLDrvOpen:a 1\n",           // takes no variable
-        "fault NLGateWrite:a\n",           // no status
-        "fault NLGateWrite 70000\n",       // status out of range
-        "fault NLGateWrite *\n",           // repeat without a status
-        "fault NLGateWrite 1 * 2\n",       // status after the repeat
+        "nv a\n",                                      // no size
+        "nv a 0\n",                                    // size out of range
+        "nv a 226\n",                                  // size out of range
+        "nv a 2 0a1b2c\n",                             // value longer than the size
+        "nv a 2 0a1\n",                                // half a byte
+        "nv a 2 zz\n",                                 // not hexadecimal
+        "nv a 1\nnv a 1\n",                            // declared twice
+        "nv a 1 00 extra\n",                           // trailing word
+        "variable a 1\n",                              // unknown keyword
+        "fault NLGateFastWrite 1\n",                   // no rule for this function
+        "fault NLDrvOpen:a 1\n",                       // takes no variable
+        "fault NLGateWrite:a\n",                       // no status
+        "fault NLGateWrite 70000\n",                   // status out of range
+        "fault NLGateWrite *\n",                       // repeat without a status
+        "fault NLGateWrite 1 * 2\n",                   // status after the repeat
         "fault NLGateWrite 1\nfault NLGateWrite 2\n",  // two rules for one target
     };
     for (const char* text : malformed) {
@@ -235,8 +235,7 @@ TEST_F(JournalledSimulator, JournalShowsArgumentsBuffersAndResults) {
 TEST_F(JournalledSimulator, NameOfAnyLengthIsRefusedAndJournalledWhole) {
     // A first line of "lwconfig.lwc" reaches NLConfigLoad whatever its length.
     const std::string name(64 << 20, 'p');
-    for (int load = 0; load < 2; ++load)
-        EXPECT_EQ(nl_config_load(api, name.c_str()), file_not_opened);
+    for (int load = 0; load < 2; ++load) EXPECT_EQ(nl_config_load(api, name.c_str()), file_not_opened);
     write_file("sim.net", "nv a 1\n");
     EXPECT_EQ(nl_config_load(api, "sim.net"), nl_ok);
     const std::vector<std::string> lines = journal.lines();

@@ -1,9 +1,9 @@
 #pragma once
 // A module state with a capturing logger and the fake library, and the host's side of a request.
 
-#include "tests/unit/support/capturing_logger.h"
-#include "tests/unit/host/fake_library.h"
 #include "host/module_state.h"
+#include "tests/unit/host/fake_library.h"
+#include "tests/unit/support/capturing_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ protected:
     std::vector<LoggedLine> lines_of(const std::string& scope) const {
         std::vector<LoggedLine> result;
         for (const LoggedLine& line : log.lines)
-            if (line.scope == scope)
-                result.push_back(line);
+            if (line.scope == scope) result.push_back(line);
         return result;
     }
 };

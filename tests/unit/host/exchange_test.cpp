@@ -7,12 +7,9 @@ namespace media {
 
 namespace {
 
-
-
 GateValue value_counting_from(unsigned char first) {
     GateValue value;
-    for (std::size_t i = 0; i < value.size(); ++i)
-        value[i] = static_cast<unsigned char>(first + i);
+    for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<unsigned char>(first + i);
     return value;
 }
 
@@ -83,7 +80,12 @@ TEST_P(ReadOutcome, FallsBackOnceOn11) {
 INSTANTIATE_TEST_SUITE_P(
     Exchange, ReadOutcome,
     ::testing::Values(
-        ReadCase{"plain", {0}, {}, true, {{level_info, "ReadMedia", "NLGateRead: ok reading id 9"}}, {"NLGateRead nviMode 0"}},
+        ReadCase{"plain",
+                 {0},
+                 {},
+                 true,
+                 {{level_info, "ReadMedia", "NLGateRead: ok reading id 9"}},
+                 {"NLGateRead nviMode 0"}},
         ReadCase{"fallback ok",
                  {11},
                  {0},
@@ -107,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadCase>& param_info) {
         std::string name = param_info.param.what;
         for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
 
@@ -132,17 +133,14 @@ TEST_P(WriteMerge, ChangesOnlyTheItem) {
     fake_library().values[c.entry.name] = current;
     auto bytes = request(0, 3, c.second_half);
     // Junk beside the item shows that only the item is taken from the request.
-    for (std::size_t i = request_data_at; i < bytes.size(); ++i)
-        bytes[i] = 0x55;
-    for (const auto& d : c.request_data)
-        bytes[request_data_at + d.first] = d.second;
+    for (std::size_t i = request_data_at; i < bytes.size(); ++i) bytes[i] = 0x55;
+    for (const auto& d : c.request_data) bytes[request_data_at + d.first] = d.second;
     write(bytes);
     const Answer answer = read();
 
     ASSERT_EQ(fake_library().written.size(), 1u);
     GateValue expected = current;
-    for (const auto& change : c.changed)
-        expected[change.first] = change.second;
+    for (const auto& change : c.changed) expected[change.first] = change.second;
     EXPECT_EQ(fake_library().written[0], expected);
     EXPECT_EQ(answer.bytes[0], 1);
     EXPECT_EQ(answer.length, answer_size);
@@ -160,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"halves_second", gate_item("h", 13, 10), 1, {{12, 3}, {13, 4}}, {{12, 3}, {13, 4}}},
         MergeCase{"halves_at_the_end", gate_item("h", 13, 221), 7, {{223, 9}, {224, 8}}, {{223, 9}, {224, 8}}},
         MergeCase{"bytes", gate_item("r", 0, 5, 3), 0, {{5, 1}, {6, 2}, {7, 3}}, {{5, 1}, {6, 2}, {7, 3}}},
-        MergeCase{"bytes_other_type", gate_item("r", -4, 222, 3), 0, {{222, 1}, {224, 3}}, {{222, 1}, {223, 0x55}, {224, 3}}},
+        MergeCase{
+            "bytes_other_type", gate_item("r", -4, 222, 3), 0, {{222, 1}, {224, 3}}, {{222, 1}, {223, 0x55}, {224, 3}}},
         MergeCase{"bytes_none", gate_item("r", 2, 225, 0), 0, {}, {}}),
     [](const ::testing::TestParamInfo<MergeCase>& param_info) { return std::string(param_info.param.what); });
 
@@ -206,8 +205,7 @@ TEST_F(ExchangeTest, WriteAfterTheFallbackShowsNoReadBuffer) {
         "NLGateWrite: ok writing id 3",
     };
     std::vector<std::string> texts;
-    for (const LoggedLine& line : lines_of("ReadMedia"))
-        texts.push_back(line.text);
+    for (const LoggedLine& line : lines_of("ReadMedia")) texts.push_back(line.text);
     EXPECT_EQ(texts, expected);
 }
 
@@ -220,7 +218,8 @@ TEST_F(ExchangeTest, FailedReadBeforeAWriteWritesNothing) {
     EXPECT_EQ(answer.bytes[0], 0);
     EXPECT_EQ(answer.length, 0);
     EXPECT_TRUE(fake_library().written.empty());
-    EXPECT_EQ(lines_of("ReadMedia").back(), (LoggedLine{level_error, "ReadMedia", "NLGateRead: failed(4) reading id 3"}));
+    EXPECT_EQ(lines_of("ReadMedia").back(),
+              (LoggedLine{level_error, "ReadMedia", "NLGateRead: failed(4) reading id 3"}));
 }
 
 struct RetryCase {
@@ -259,7 +258,8 @@ TEST_P(WriteRetry, RetriesWhileBusy) {
     if (c.done)
         expected.push_back({level_info, "ReadMedia", "NLGateWrite: ok writing id 3"});
     else
-        expected.push_back({level_error, "ReadMedia", "NLGateWrite: failed(" + std::to_string(c.writes[c.attempts - 1]) + ") writing id 3"});
+        expected.push_back({level_error, "ReadMedia",
+                            "NLGateWrite: failed(" + std::to_string(c.writes[c.attempts - 1]) + ") writing id 3"});
     std::vector<LoggedLine> lines = lines_of("ReadMedia");
     lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(expected.size()));
     EXPECT_EQ(lines, expected);
@@ -267,13 +267,16 @@ TEST_P(WriteRetry, RetriesWhileBusy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exchange, WriteRetry,
-    ::testing::Values(RetryCase{"busy_twice_then_ok", {200, 200, 0}, true, 3, {10, 9}},
-                      RetryCase{"other_code_at_once", {7}, false, 1, {}},
-                      RetryCase{"busy_then_other_code", {200, 13}, false, 2, {10}},
-                      RetryCase{"ok_on_the_last_attempt", {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 0}, true,
-                                11, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
-                      RetryCase{"busy_every_time", std::deque<NlStatus>(12, 200), false, 11,
-                                {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}),
+    ::testing::Values(
+        RetryCase{"busy_twice_then_ok", {200, 200, 0}, true, 3, {10, 9}},
+        RetryCase{"other_code_at_once", {7}, false, 1, {}},
+        RetryCase{"busy_then_other_code", {200, 13}, false, 2, {10}},
+        RetryCase{"ok_on_the_last_attempt",
+                  {200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 0},
+                  true,
+                  11,
+                  {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        RetryCase{"busy_every_time", std::deque<NlStatus>(12, 200), false, 11, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}),
     [](const ::testing::TestParamInfo<RetryCase>& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(ExchangeTest, TwoReadsAfterOneWriteCarryTheRequestOutTwice) {
@@ -300,12 +303,9 @@ class Refused : public ExchangeTest, public ::testing::WithParamInterface<Refusa
 
 TEST_P(Refused, CallsNothingAndAnswersFailure) {
     const RefusalCase& c = GetParam();
-    for (const auto& g : c.gates)
-        add_gate(g.first, g.second);
-    if (c.unbound)
-        state.api.library = nullptr;
-    if (c.write_first)
-        write(request(c.command, c.id));
+    for (const auto& g : c.gates) add_gate(g.first, g.second);
+    if (c.unbound) state.api.library = nullptr;
+    if (c.write_first) write(request(c.command, c.id));
     const Answer answer = read();
 
     EXPECT_EQ(answer.bytes[0], 0);
@@ -317,25 +317,75 @@ TEST_P(Refused, CallsNothingAndAnswersFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Exchange, Refused,
     ::testing::Values(
-        RefusalCase{"before_any_write", {{7, gate_item("a", 0, 0, 1)}}, false, 0, 0, false,
+        RefusalCase{"before_any_write",
+                    {{7, gate_item("a", 0, 0, 1)}},
+                    false,
+                    0,
+                    0,
+                    false,
                     {level_error, "ReadMedia", "wrong id 0 in request"}},
-        RefusalCase{"unknown_id", {{7, gate_item("a", 0, 0, 1)}}, true, 1, 8, false,
+        RefusalCase{"unknown_id",
+                    {{7, gate_item("a", 0, 0, 1)}},
+                    true,
+                    1,
+                    8,
+                    false,
                     {level_error, "ReadMedia", "wrong id 8 in request"}},
-        RefusalCase{"id_bytes_little_endian", {{0x04030201, gate_item("a", 0, 0, 1)}}, true, 1, 0x01020304, false,
+        RefusalCase{"id_bytes_little_endian",
+                    {{0x04030201, gate_item("a", 0, 0, 1)}},
+                    true,
+                    1,
+                    0x01020304,
+                    false,
                     {level_error, "ReadMedia", "wrong id 16909060 in request"}},
-        RefusalCase{"largest_id_unsigned", {}, true, 1, 4294967295u, false,
+        RefusalCase{"largest_id_unsigned",
+                    {},
+                    true,
+                    1,
+                    4294967295u,
+                    false,
                     {level_error, "ReadMedia", "wrong id 4294967295 in request"}},
-        RefusalCase{"library_not_bound", {{7, gate_item("a", 0, 0, 1)}}, true, 1, 7, true,
+        RefusalCase{"library_not_bound",
+                    {{7, gate_item("a", 0, 0, 1)}},
+                    true,
+                    1,
+                    7,
+                    true,
                     {level_error, "ReadMedia", "NL210_32.DLL not loaded: request for id 7 not carried out"}},
-        RefusalCase{"bit_field_past_the_value", {{7, gate_item("a", 11, 225, 0, 0, 1)}}, true, 0, 7, false,
+        RefusalCase{"bit_field_past_the_value",
+                    {{7, gate_item("a", 11, 225, 0, 0, 1)}},
+                    true,
+                    0,
+                    7,
+                    false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"bit_field_leaving_its_byte", {{7, gate_item("a", 11, 0, 0, 6, 3)}}, true, 0, 7, false,
+        RefusalCase{"bit_field_leaving_its_byte",
+                    {{7, gate_item("a", 11, 0, 0, 6, 3)}},
+                    true,
+                    0,
+                    7,
+                    false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"halves_past_the_value", {{7, gate_item("a", 13, 222)}}, true, 0, 7, false,
+        RefusalCase{"halves_past_the_value",
+                    {{7, gate_item("a", 13, 222)}},
+                    true,
+                    0,
+                    7,
+                    false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"bytes_past_the_value", {{7, gate_item("a", 0, 220, 6)}}, true, 0, 7, false,
+        RefusalCase{"bytes_past_the_value",
+                    {{7, gate_item("a", 0, 220, 6)}},
+                    true,
+                    0,
+                    7,
+                    false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}},
-        RefusalCase{"bytes_offset_wrapping", {{7, gate_item("a", 0, 4294967295u, 2)}}, true, 0, 7, false,
+        RefusalCase{"bytes_offset_wrapping",
+                    {{7, gate_item("a", 0, 4294967295u, 2)}},
+                    true,
+                    0,
+                    7,
+                    false,
                     {level_error, "ReadMedia", "write refused for id 7: item outside the 225-byte value"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& param_info) { return std::string(param_info.param.what); });
 
@@ -374,19 +424,19 @@ TEST_P(ShortRequest, IsRefusedAndNeverCarriedOutLater) {
     EXPECT_EQ(answer.bytes[0], 0);
     EXPECT_EQ(answer.length, 0);
     EXPECT_TRUE(fake_library().calls.empty());
-    EXPECT_EQ(lines_of("ReadMedia"),
-              (std::vector<LoggedLine>{{level_error, "ReadMedia", "no request to carry out: the last one was refused"}}));
+    EXPECT_EQ(
+        lines_of("ReadMedia"),
+        (std::vector<LoggedLine>{{level_error, "ReadMedia", "no request to carry out: the last one was refused"}}));
 
     write(request(1, 7));
     EXPECT_EQ(read().bytes[0], 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exchange, ShortRequest,
-                         ::testing::Values(ShortRequestCase{"null", true, 231}, ShortRequestCase{"size_230", false, 230},
-                                           ShortRequestCase{"size_0", false, 0}, ShortRequestCase{"negative", false, -1}),
-                         [](const ::testing::TestParamInfo<ShortRequestCase>& param_info) {
-                             return std::string(param_info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, ShortRequest,
+    ::testing::Values(ShortRequestCase{"null", true, 231}, ShortRequestCase{"size_230", false, 230},
+                      ShortRequestCase{"size_0", false, 0}, ShortRequestCase{"negative", false, -1}),
+    [](const ::testing::TestParamInfo<ShortRequestCase>& param_info) { return std::string(param_info.param.what); });
 
 struct ShortAnswerCase {
     const char* what;
@@ -421,7 +471,8 @@ TEST_P(ShortAnswer, WritesOnlyTheStatusByteAndCarriesNothingOut) {
 
 INSTANTIATE_TEST_SUITE_P(Exchange, ShortAnswer,
                          ::testing::Values(ShortAnswerCase{"null", true, 226}, ShortAnswerCase{"size_0", false, 0},
-                                           ShortAnswerCase{"size_1", false, 1}, ShortAnswerCase{"size_225", false, 225}),
+                                           ShortAnswerCase{"size_1", false, 1},
+                                           ShortAnswerCase{"size_225", false, 225}),
                          [](const ::testing::TestParamInfo<ShortAnswerCase>& param_info) {
                              return std::string(param_info.param.what);
                          });

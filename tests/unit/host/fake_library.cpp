@@ -10,8 +10,7 @@ using U = std::uintptr_t;
 
 NlStatus next_status(NlFunction f) {
     std::deque<NlStatus>& script = fake_library().scripts[f];
-    if (script.empty())
-        return nl_ok;
+    if (script.empty()) return nl_ok;
     const NlStatus status = script.front();
     script.pop_front();
     return status;
@@ -25,8 +24,7 @@ void record(const char* function, const std::string& arguments) {
 
 std::string numbers(std::initializer_list<U> values) {
     std::string result;
-    for (U value : values)
-        result += (result.empty() ? "" : " ") + std::to_string(value);
+    for (U value : values) result += (result.empty() ? "" : " ") + std::to_string(value);
     return result;
 }
 
@@ -86,8 +84,7 @@ U gate_write(U name, U a, U value) {
     std::memcpy(image.data(), reinterpret_cast<const unsigned char*>(value), image.size());
     fake_library().written.push_back(image);
     const NlStatus status = next_status(NlFunction::NLGateWrite);
-    if (status == nl_ok)
-        fake_library().values[text(name)] = image;
+    if (status == nl_ok) fake_library().values[text(name)] = image;
     return status;
 }
 
@@ -108,8 +105,7 @@ U is_config_loaded() {
 U close_part(const char* name, NlFunction function, bool& running, bool lingers = false) {
     record(name, "");
     const NlStatus status = next_status(function);
-    if (status == nl_ok && !lingers)
-        running = false;
+    if (status == nl_ok && !lingers) running = false;
     return status;
 }
 U backtask_stop() {

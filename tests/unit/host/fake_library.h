@@ -2,8 +2,8 @@
 // A stand-in for the fieldbus library made of native functions: scripted statuses, gate values,
 // the state that the three queries report, and a record of every call with its arguments.
 
-#include "host/host_protocol.h"
 #include "fieldbus/nl_api.h"
+#include "host/host_protocol.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "tests/unit/support/capturing_logger.h"
 #include "host/hex_dump.h"
 #include "host/item_merge.h"
+#include "tests/unit/support/capturing_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ TEST(HexDump, LeavesTheLoggerInDecimal) {
 }
 
 TEST(ReverseBits, MirrorsTheByte) {
-    const std::pair<unsigned char, unsigned char> cases[] = {
-        {0x00, 0x00}, {0xff, 0xff}, {0x01, 0x80}, {0x80, 0x01}, {0xe3, 0xc7}, {0x12, 0x48}, {0xfe, 0x7f}};
+    const std::pair<unsigned char, unsigned char> cases[] = {{0x00, 0x00}, {0xff, 0xff}, {0x01, 0x80}, {0x80, 0x01},
+                                                             {0xe3, 0xc7}, {0x12, 0x48}, {0xfe, 0x7f}};
     for (const auto& c : cases) {
         unsigned char byte = c.first;
         reverse_bits(byte);

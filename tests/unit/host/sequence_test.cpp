@@ -1,10 +1,10 @@
 // The start and stop sequences against NL210_32.DLL stand-in built beside this test: the real
 // loader loads, binds and releases it, and every call lands in the fake library of this process.
 
-#include "tests/unit/support/capturing_logger.h"
-#include "tests/unit/host/fake_library.h"
 #include "host/module_state.h"
 #include "platform/platform.h"
+#include "tests/unit/host/fake_library.h"
+#include "tests/unit/support/capturing_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 namespace media {
 
 namespace {
-
 
 std::string config_path() {
     const std::string exe = platform::executable_path();
@@ -39,8 +38,7 @@ protected:
     static void SetUpTestSuite() {
         // Held for the whole run, so that the module's unload never drops the targets below.
         fake_dll = platform::load_library("NL210_32.DLL");
-        if (fake_dll)
-            targets = static_cast<const void**>(platform::find_symbol(fake_dll, "fake_nl_targets"));
+        if (fake_dll) targets = static_cast<const void**>(platform::find_symbol(fake_dll, "fake_nl_targets"));
     }
 
     void SetUp() override {
@@ -53,14 +51,11 @@ protected:
     }
 
     void TearDown() override {
-        if (state.api.loaded())
-            NLStop(state.api, state.host_instance);
+        if (state.api.loaded()) NLStop(state.api, state.host_instance);
         std::remove(config_path().c_str());
     }
 
-    static void write_config(const std::string& text) {
-        std::ofstream(config_path(), std::ios::binary) << text;
-    }
+    static void write_config(const std::string& text) { std::ofstream(config_path(), std::ios::binary) << text; }
 
     std::vector<LoggedLine> take_lines() {
         std::vector<LoggedLine> lines;
@@ -88,10 +83,11 @@ std::vector<LoggedLine> operator+(std::vector<LoggedLine> a, const std::vector<L
 
 const std::vector<LoggedLine> five_loaded = {{level_info, "load_config", "loaded 5 indices"},
                                              {level_info, "StartMedia", "NLConfigLoad: loaded net.cfg"}};
-const std::vector<LoggedLine> five_marked = {
-    {level_info, "StartMedia", "NLGateMark: marked a"}, {level_info, "StartMedia", "NLGateMark: marked b"},
-    {level_info, "StartMedia", "NLGateMark: marked c"}, {level_info, "StartMedia", "NLGateMark: marked d"},
-    {level_info, "StartMedia", "NLGateMark: marked e"}};
+const std::vector<LoggedLine> five_marked = {{level_info, "StartMedia", "NLGateMark: marked a"},
+                                             {level_info, "StartMedia", "NLGateMark: marked b"},
+                                             {level_info, "StartMedia", "NLGateMark: marked c"},
+                                             {level_info, "StartMedia", "NLGateMark: marked d"},
+                                             {level_info, "StartMedia", "NLGateMark: marked e"}};
 
 struct StartCase {
     const char* what;
@@ -108,15 +104,13 @@ class StartThenStop : public SequenceTest, public ::testing::WithParamInterface<
 
 TEST_P(StartThenStop, StopsAtTheFirstFailureAndStopTakesDownWhatRuns) {
     const StartCase& c = GetParam();
-    if (c.config)
-        write_config(c.config);
+    if (c.config) write_config(c.config);
     fake_library().scripts = c.scripts;
 
     EXPECT_EQ(start_media(state), c.result);
     const bool library_failed = c.scripts.count(NlFunction::NLInitMemory) != 0;
     std::vector<LoggedLine> expected = started_library();
-    if (library_failed)
-        expected.pop_back();
+    if (library_failed) expected.pop_back();
     EXPECT_EQ(take_lines(), expected + c.start_lines);
     EXPECT_EQ(state.library_started, !library_failed);
 
@@ -168,12 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                         {level_info, "StartMedia", "NLGateMark: marked b"},
                                                         {level_error, "StartMedia", "NLGateMark: failed(6)"}},
                   {{level_info, "StopMedia", "NLConfigUnload: ok"}, {level_info, "StopMedia", "NLStop: ok"}}},
-        StartCase{"driver_not_opened",
-                  five_gates.c_str(),
-                  {{NlFunction::NLDrvOpen, {7}}},
-                  -1,
-                  five_loaded + five_marked + std::vector<LoggedLine>{{level_error, "StartMedia", "NLDrvOpen: failed(7)"}},
-                  {{level_info, "StopMedia", "NLConfigUnload: ok"}, {level_info, "StopMedia", "NLStop: ok"}}},
+        StartCase{
+            "driver_not_opened",
+            five_gates.c_str(),
+            {{NlFunction::NLDrvOpen, {7}}},
+            -1,
+            five_loaded + five_marked + std::vector<LoggedLine>{{level_error, "StartMedia", "NLDrvOpen: failed(7)"}},
+            {{level_info, "StopMedia", "NLConfigUnload: ok"}, {level_info, "StopMedia", "NLStop: ok"}}},
         StartCase{"task_not_launched",
                   five_gates.c_str(),
                   {{NlFunction::NLBacktaskLaunch, {65535}}},
@@ -251,9 +246,8 @@ TEST_F(SequenceTest, CallsTheLibraryInOrderWithItsArguments) {
 }
 
 TEST_F(SequenceTest, FirstLineIsTheLibrarysConfigurationNameWithoutItsLineEnd) {
-    const std::pair<std::string, std::string> cases[] = {{"net.cfg\r\n", "net.cfg"},
-                                                         {"\n", ""},
-                                                         {" my net.cfg \n", " my net.cfg "}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"net.cfg\r\n", "net.cfg"}, {"\n", ""}, {" my net.cfg \n", " my net.cfg "}};
     for (const auto& c : cases) {
         write_config(c.first + record(1, "a"));
         fake_library().calls.clear();
@@ -343,8 +337,7 @@ TEST_F(SequenceTest, StartAfterStopRunsAgainAndKeepsTheGatesOfTheFirstLoad) {
     ASSERT_EQ(start_media(state), 0);
     std::vector<std::string> marked;
     for (const LoggedLine& line : log.lines)
-        if (line.text.rfind("NLGateMark: ", 0) == 0)
-            marked.push_back(line.text);
+        if (line.text.rfind("NLGateMark: ", 0) == 0) marked.push_back(line.text);
     EXPECT_EQ(marked, (std::vector<std::string>{"NLGateMark: marked two", "NLGateMark: marked old",
                                                 "NLGateMark: marked nine"}));
 }

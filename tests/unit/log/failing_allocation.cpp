@@ -22,10 +22,8 @@ FailingAllocation::~FailingAllocation() { armed = false; }
 }  // namespace media
 
 void* operator new(std::size_t size) {
-    if (armed && allowed_allocations-- <= 0)
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
+    if (armed && allowed_allocations-- <= 0) throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
     throw std::bad_alloc();
 }
 

@@ -1,7 +1,7 @@
-#include "tests/unit/log/failing_allocation.h"
 #include "log/file_logger.h"
-#include "tests/unit/log/log_test_support.h"
 #include "platform/platform.h"
+#include "tests/unit/log/failing_allocation.h"
+#include "tests/unit/log/log_test_support.h"
 
 #include <climits>
 #include <filesystem>
@@ -35,22 +35,22 @@ struct LineCase {
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.what; }
 
-
 class LineTest : public FileLoggerTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineTest, WritesExactly) {
     const LineCase& c = GetParam();
-    EXPECT_TRUE(log_body_is(log_of(c.settings, [&](Logger& log) {
-        log.push_scope("Scope");
-        c.write(log);
-    }), c.body));
+    EXPECT_TRUE(log_body_is(log_of(c.settings,
+                                   [&](Logger& log) {
+                                       log.push_scope("Scope");
+                                       c.write(log);
+                                   }),
+                            c.body));
 }
 
 const LineCase line_cases[] = {
     {"level words", "level=0",
      [](Logger& log) {
-         for (int level : {0, 1, 2, 7, -1})
-             log.set_level(level) << "x" << std::endl;
+         for (int level : {0, 1, 2, 7, -1}) log.set_level(level) << "x" << std::endl;
      },
      "info:    Scope: x\nwarning: Scope: x\nerror:   Scope: x\ndefault: Scope: x\n"},
     {"threshold 2 drops lower levels", "",
@@ -86,7 +86,8 @@ const LineCase line_cases[] = {
      [](Logger& log) { log.set_level(0) << "a" << std::flush << "b" << std::ends << "c" << std::endl; },
      std::string("info:    Scope: ab\0c\n", 21)},
     {"newline inside a text begins no line", "level=0",
-     [](Logger& log) { log.set_level(0) << "a\nb" << '\n' << "c" << std::endl; }, "info:    Scope: a\nb\nc\n"},
+     [](Logger& log) { log.set_level(0) << "a\nb" << '\n'
+                                        << "c" << std::endl; }, "info:    Scope: a\nb\nc\n"},
     {"string up to its first NUL", "level=0",
      [](Logger& log) { log.set_level(0) << std::string("ab\0cd", 5) << "|" << std::string() << std::endl; },
      "info:    Scope: ab|\n"},
@@ -95,8 +96,8 @@ const LineCase line_cases[] = {
      "info:    Scope: ab\n"},
     {"numbers and chars", "level=0",
      [](Logger& log) {
-         log.set_level(0) << -5 << ' ' << 4294967295u << ' ' << 3.14159265 << ' ' << 1e20 << ' ' << 0.5 << ' '
-                          << 100.0 << std::endl;
+         log.set_level(0) << -5 << ' ' << 4294967295u << ' ' << 3.14159265 << ' ' << 1e20 << ' ' << 0.5 << ' ' << 100.0
+                          << std::endl;
      },
      "info:    Scope: -5 4294967295 3.14159 1e+20 0.5 100\n"},
     {"base stays until set again", "level=0",
@@ -200,7 +201,8 @@ TEST_F(FileLoggerTest, NumbersIgnoreTheGlobalLocale) {
         std::string do_grouping() const override { return "\3"; }
     };
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Grouping));
-    const std::string log = log_of("level=0", [](Logger& logger) { logger.set_level(0) << 1234567 << ' ' << 2.5 << std::endl; });
+    const std::string log =
+        log_of("level=0", [](Logger& logger) { logger.set_level(0) << 1234567 << ' ' << 2.5 << std::endl; });
     std::locale::global(previous);
     EXPECT_TRUE(log_body_is(log, "info:    : 1234567 2.5\n"));
 }
@@ -252,7 +254,8 @@ TEST_F(FileLoggerTest, NoMemoryForAScopeNameKeepsPushAndPopBalanced) {
         log.pop_scope();
         log.set_level(0) << "outer again" << std::endl;
     });
-    EXPECT_TRUE(log_body_is(body, "info:    : lost name\ninfo:    : above the lost one\ninfo:    Outer: outer again\n"));
+    EXPECT_TRUE(
+        log_body_is(body, "info:    : lost name\ninfo:    : above the lost one\ninfo:    Outer: outer again\n"));
 }
 
 // would_write answers what the next item would meet: the level in force against the threshold,
@@ -264,8 +267,12 @@ TEST_F(FileLoggerTest, WouldWriteAnswersWhatTheNextItemMeets) {
         bool writes;
     };
     const Case cases[] = {
-        {"level=0", 0, true},  {"level=0", 2, true},          {"", 1, false},
-        {"", 2, true},         {"level=0\nenabled=false", 2, false}, {"level=2", -1, false},
+        {"level=0", 0, true},
+        {"level=0", 2, true},
+        {"", 1, false},
+        {"", 2, true},
+        {"level=0\nenabled=false", 2, false},
+        {"level=2", -1, false},
     };
     for (const Case& c : cases) {
         write_file("_logger", c.settings);

@@ -16,7 +16,6 @@ struct CapCase {
 
 std::ostream& operator<<(std::ostream& out, const CapCase& c) { return out << c.what; }
 
-
 const CapCase cap_cases[] = {
     {"item starting one byte below the cap is written whole", -1, false, "XY"},
     {"cap checked before each item, not per line", -3, false, "XYZ"},
@@ -41,9 +40,9 @@ TEST_P(LogCapTest, StopsAtTheCap) {
         FileLogger logger("media.log");
         logger.push_scope("S");
         logger.set_level(0) << filler;
-        if (c.end_filler_line)
-            logger << std::endl;
-        logger << "XY" << "Z" << std::endl;
+        if (c.end_filler_line) logger << std::endl;
+        logger << "XY"
+               << "Z" << std::endl;
         logger.set_level(0) << "next" << std::endl;
     }
     EXPECT_TRUE(log_body_is(read_file("media.log"), prefix + filler + c.tail));

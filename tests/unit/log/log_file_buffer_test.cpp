@@ -17,11 +17,8 @@ class LogFileBufferTest : public InTempDirectory {};
 
 TEST_F(LogFileBufferTest, StoresNewlinesAndCountsStoredBytes) {
     const NewlineCase cases[] = {
-        {false, "a\nb\n", "a\nb\n"},
-        {true, "a\nb\n", "a\r\nb\r\n"},
-        {true, "\n\n", "\r\n\r\n"},
-        {true, "no newline", "no newline"},
-        {true, "cr\r\nstays", "cr\r\r\nstays"},
+        {false, "a\nb\n", "a\nb\n"},        {true, "a\nb\n", "a\r\nb\r\n"},         {true, "\n\n", "\r\n\r\n"},
+        {true, "no newline", "no newline"}, {true, "cr\r\nstays", "cr\r\r\nstays"},
     };
     for (const NewlineCase& c : cases) {
         {

@@ -1,5 +1,5 @@
-#include "log/file_logger.h"
 #include "log/log_settings.h"
+#include "log/file_logger.h"
 #include "tests/unit/log/log_test_support.h"
 
 #include <climits>
@@ -25,14 +25,14 @@ struct SettingsCase {
 
 std::ostream& operator<<(std::ostream& out, const SettingsCase& c) { return out << c.what; }
 
-
 const SettingsCase settings_cases[] = {
     {"no settings file", SettingsFile::missing, "", 2, 0, false},
     {"settings file unreadable", SettingsFile::directory, "", 2, 0, false},
     {"empty file", SettingsFile::file, "", 2, 1, true},
     {"only enabled=false", SettingsFile::file, "enabled=false\n", 2, 1, false},
     {"all three", SettingsFile::file, "level=0\nmax_size=3\nenabled=true\n", 0, 3, true},
-    {"any order, DOS line ends, no final newline", SettingsFile::file, "enabled=ON\r\nmax_size=7\r\nlevel=1", 1, 7, true},
+    {"any order, DOS line ends, no final newline", SettingsFile::file, "enabled=ON\r\nmax_size=7\r\nlevel=1", 1, 7,
+     true},
     {"CR before LF is not part of the value", SettingsFile::file, "enabled=on\r\nlevel=0\r\n", 0, 1, true},
     {"lone CR at the end stays in the value", SettingsFile::file, "level=0\nenabled=on\r", 0, 1, false},
     {"enabled=0", SettingsFile::file, "enabled=0\n", 2, 1, false},
@@ -88,8 +88,7 @@ TEST_P(LogSettingsTest, ReadsSettingsAndActsOnThem) {
     {
         FileLogger logger("media.log");
         logger.push_scope("T");
-        for (int level = 0; level <= 3; ++level)
-            logger.set_level(level) << level << std::endl;
+        for (int level = 0; level <= 3; ++level) logger.set_level(level) << level << std::endl;
     }
 
     if (!c.enabled) {
@@ -99,8 +98,7 @@ TEST_P(LogSettingsTest, ReadsSettingsAndActsOnThem) {
     const char* const lines[] = {"info:    T: 0\n", "warning: T: 1\n", "error:   T: 2\n", "default: T: 3\n"};
     std::string expected;
     for (int level = 0; level <= 3 && c.max_size > 0; ++level)
-        if (level >= c.threshold)
-            expected += lines[level];
+        if (level >= c.threshold) expected += lines[level];
     EXPECT_TRUE(log_body_is(read_file("media.log"), expected));
 }
 
@@ -110,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(SettingsFiles, LogSettingsTest, ::testing::ValuesIn(set
                          });
 
 TEST_F(InTempDirectory, NoSettingsFileCreatesNoLog) {
-    { FileLogger logger("media.log"); logger.set_level(2) << "x" << std::endl; }
+    {
+        FileLogger logger("media.log");
+        logger.set_level(2) << "x" << std::endl;
+    }
     EXPECT_FALSE(file_exists("media.log"));
 }
 

@@ -10,8 +10,8 @@ namespace media {
 namespace fs = std::filesystem;
 
 InTempDirectory::InTempDirectory() : previous_(fs::current_path()) {
-    std::mt19937_64 random(std::random_device{}() ^
-                           static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937_64 random(std::random_device{}() ^ static_cast<unsigned long long>(
+                                                        std::chrono::steady_clock::now().time_since_epoch().count()));
     do {
         std::ostringstream name;
         name << "log_tests_" << std::hex << random();
@@ -26,9 +26,7 @@ InTempDirectory::~InTempDirectory() {
     fs::remove_all(directory_, ignored);
 }
 
-void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
+void write_file(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
 std::string read_file(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
@@ -43,8 +41,7 @@ std::string stored(const std::string& text) {
 #if defined(_WIN32)
     std::string result;
     for (char c : text) {
-        if (c == '\n')
-            result += '\r';
+        if (c == '\n') result += '\r';
         result += c;
     }
     return result;
@@ -57,13 +54,11 @@ bool is_time_text(const std::string& text) {
     static const std::string weekdays = "Sun Mon Tue Wed Thu Fri Sat ";
     static const std::string months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec ";
     const std::string shape = "www mmm 99 99:99:99 9999";
-    if (text.size() != shape.size())
-        return false;
+    if (text.size() != shape.size()) return false;
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const bool separator = shape[i] == ' ' || shape[i] == ':';
         const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (separator ? text[i] != shape[i] : shape[i] == '9' && !digit)
-            return false;
+        if (separator ? text[i] != shape[i] : shape[i] == '9' && !digit) return false;
     }
     const auto word_at = [](const std::string& words, const std::string& word) {
         const std::size_t at = words.find(word + ' ');

@@ -1,5 +1,5 @@
-#include "tests/unit/log/log_test_support.h"
 #include "log/time_text.h"
+#include "tests/unit/log/log_test_support.h"
 
 namespace media {
 
@@ -34,8 +34,7 @@ TEST(TimeText, FixedWidthEnglish) {
         {make_time(2024, 1, 1, 1, 24, 0, 0), unknown_time_text},
         {make_time(10000, 1, 1, 1, 0, 0, 0), unknown_time_text},
     };
-    for (const TimeCase& c : cases)
-        EXPECT_EQ(time_text(&c.time), c.text);
+    for (const TimeCase& c : cases) EXPECT_EQ(time_text(&c.time), c.text);
     EXPECT_EQ(time_text(nullptr), unknown_time_text);
 }
 

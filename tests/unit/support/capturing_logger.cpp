@@ -32,8 +32,7 @@ Logger& CapturingLogger::operator<<(std::ostream& (*manipulator)(std::ostream&))
 
 std::vector<std::string> CapturingLogger::texts() const {
     std::vector<std::string> result;
-    for (const LoggedLine& line : lines)
-        result.push_back(line.text);
+    for (const LoggedLine& line : lines) result.push_back(line.text);
     return result;
 }
 

@@ -7,8 +7,8 @@
 
 namespace media {
 
-inline GateEntry gate_item(const char* name, std::int32_t data_type, std::uint32_t offset,
-                           std::uint32_t length = 0, std::uint32_t bit_offset = 0, std::uint32_t bit_count = 0) {
+inline GateEntry gate_item(const char* name, std::int32_t data_type, std::uint32_t offset, std::uint32_t length = 0,
+                           std::uint32_t bit_offset = 0, std::uint32_t bit_count = 0) {
     GateEntry entry;
     entry.name = name;
     entry.data_type = data_type;

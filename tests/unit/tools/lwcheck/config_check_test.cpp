@@ -1,7 +1,7 @@
 #include "tools/lwcheck/config_check.h"
 
-#include "tests/unit/support/capturing_logger.h"
 #include "tests/unit/config/config_fixtures.h"
+#include "tests/unit/support/capturing_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ TEST_P(CheckerAgreesWithLoader, VerdictAndTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checker, CheckerAgreesWithLoader, testing::ValuesIn(config_fixtures),
-                         [](const testing::TestParamInfo<ConfigFixture>& param_info) { return fixture_name(param_info.param); });
+                         [](const testing::TestParamInfo<ConfigFixture>& param_info) {
+                             return fixture_name(param_info.param);
+                         });
 
 // Where each finding lands: "E" or "W", line and column.
 std::vector<std::string> places(const CheckReport& report) {
@@ -51,7 +53,8 @@ TEST(Checker, ReportsEveryProblemWhereItIs) {
         {"empty file", "", {"E1:1"}},
         {"line 1 only", "fb\n", {"E2:1"}},
         {"empty line 1", "\n" + rec("1", "a"), {"W1:1"}},
-        {"every bad line, not just the first", "fb\n" + rec("1 ", "a") + "\n" + rec("3", "") + rec("4", "d"),
+        {"every bad line, not just the first",
+         "fb\n" + rec("1 ", "a") + "\n" + rec("3", "") + rec("4", "d"),
          {"E2:2", "E3:1", "E4:3"}},
         {"unterminated last line", "fb\n" + rec("1", "a") + "2,b", {"W3:4"}},
         {"unterminated only record", "fb\n" + rec("1", "a", ""), {"W2:26", "E2:1"}},
@@ -73,18 +76,28 @@ TEST(Checker, WarnsOfEveryTrapTheLoaderPassesSilently) {
         std::string text;
         std::vector<std::pair<std::string, std::string>> findings;  // place, words of the message
     } cases[] = {
-        {"UTF-8 byte order mark", "\xEF\xBB\xBF" "fb\n" + rec("1", "a"), {{"W1:1", "byte order mark"}}},
-        {"UTF-16 with its mark", std::string("\xFF\xFE" "f\0b\0\n\0", 8) + rec("1", "a"),
+        {"UTF-8 byte order mark",
+         "\xEF\xBB\xBF"
+         "fb\n" +
+             rec("1", "a"),
+         {{"W1:1", "byte order mark"}}},
+        {"UTF-16 with its mark",
+         std::string("\xFF\xFE"
+                     "f\0b\0\n\0",
+                     8) +
+             rec("1", "a"),
          {{"W1:1", "UTF-16"}, {"E2:1", "NUL byte"}}},
         {"line ends of CR alone", "fb\r" + rec("1", "a", "\r"), {{"W1:3", "whole file as line 1"}, {"E2:1", ""}}},
-        {"a CR alone inside a record", "fb\n" + rec("1", "a", "\r") + rec("2", "b"),
+        {"a CR alone inside a record",
+         "fb\n" + rec("1", "a", "\r") + rec("2", "b"),
          {{"W2:26", "still belongs to this record"}}},
         {"a CR alone in line 1", "f\rb\n" + rec("1", "a"), {{"W1:2", "configuration name"}}},
         {"Ctrl-Z in a name", "fb\n" + rec("1", "a\x1a"), {{"W2:4", "keeps it in the gate name"}}},
         {"Ctrl-Z in line 1", "fb\x1a\n" + rec("1", "a"), {{"W1:3", "configuration name"}}},
         {"Ctrl-Z after the last line feed does no harm", "fb\n" + rec("1", "a") + "\x1a", {}},
         {"blanks around line 1", " fb\t\n" + rec("1", "a"), {{"W1:1", "begins with a blank"}, {"W1:4", "ends with"}}},
-        {"blanks around a name", "fb\n" + rec("1", " a") + rec("2", "b\t"),
+        {"blanks around a name",
+         "fb\n" + rec("1", " a") + rec("2", "b\t"),
          {{"W2:3", "begins with a blank"}, {"W3:4", "ends with a blank"}}},
         {"a name of blanks only", "fb\n" + rec("1", "  "), {{"W2:3", "only blanks"}}},
         {"byte item of length 0", "fb\n1,a,1,3,0,0,0,0,0,0,0,0,0\n", {{"W2:9", "length 0"}}},
@@ -93,11 +106,14 @@ TEST(Checker, WarnsOfEveryTrapTheLoaderPassesSilently) {
         {"a 14th column", "fb\n1,a,1,0,1,0,0,0,0,0,0,0,0,99\n", {{"W2:26", "more than 13 columns"}}},
         {"text after column 13", "fb\n1,a,1,0,1,0,0,0,0,0,0,0,0.5\n", {{"W2:26", "\".5\""}}},
         {"blanks after column 13 do no harm", "fb\n1,a,1,0,1,0,0,0,0,0,0,0,0 \t\n", {}},
-        {"one name for two ids with the same item", "fb\n" + rec("1", "a") + rec("2", "a"),
+        {"one name for two ids with the same item",
+         "fb\n" + rec("1", "a") + rec("2", "a"),
          {{"W3:3", "also configured for gate id 1"}}},
         {"one name for two ids with items apart",
-         "fb\n1,a,11,0,0,0,1,0,0,0,0,0,0\n2,a,11,0,0,1,3,0,0,0,0,0,0\n3,a,1,1,2,0,0,0,0,0,0,0,0\n", {}},
-        {"a bit field inside the bytes of another id", "fb\n1,a,13,0,0,0,0,0,0,0,0,0,0\n2,a,11,3,0,7,1,0,0,0,0,0,0\n",
+         "fb\n1,a,11,0,0,0,1,0,0,0,0,0,0\n2,a,11,0,0,1,3,0,0,0,0,0,0\n3,a,1,1,2,0,0,0,0,0,0,0,0\n",
+         {}},
+        {"a bit field inside the bytes of another id",
+         "fb\n1,a,13,0,0,0,0,0,0,0,0,0,0\n2,a,11,3,0,7,1,0,0,0,0,0,0\n",
          {{"W3:3", "overlaps"}}},
         {"a duplicate id is no second name", "fb\n" + rec("1", "a") + rec("1", "a"), {{"W3:1", "duplicate gate id"}}},
     };

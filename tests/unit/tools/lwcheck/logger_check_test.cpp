@@ -11,7 +11,8 @@ namespace {
 // "W3:9 words of the message" for each warning.
 std::vector<std::string> findings(const LoggerCheck& check) {
     std::vector<std::string> found;
-    for (const Diagnostic& d : check.diagnostics) found.push_back("W" + std::to_string(d.line) + ":" + std::to_string(d.column));
+    for (const Diagnostic& d : check.diagnostics)
+        found.push_back("W" + std::to_string(d.line) + ":" + std::to_string(d.column));
     return found;
 }
 
@@ -71,7 +72,8 @@ TEST(LoggerCheck, WarnsOfEachNearMiss) {
         const LoggerCheck r = check(c.text);
         EXPECT_EQ(findings(r), c.places) << c.title;
         if (!r.diagnostics.empty()) {
-            EXPECT_NE(r.diagnostics[0].message.find(c.words), std::string::npos) << c.title << ": " << r.diagnostics[0].message;
+            EXPECT_NE(r.diagnostics[0].message.find(c.words), std::string::npos)
+                << c.title << ": " << r.diagnostics[0].message;
         }
     }
 }

@@ -43,8 +43,8 @@ TEST(LogTimeline, WidensItsRunsAndKeepsEveryCount) {
 TEST(HtmlReport, IsOnePageWithItsOwnPicturesAndEscapedNames) {
     const GateNames names = {{7, "nvo<Temp>&\"x\""}};
     const LogReport report = analyse_text(
-        module_log(request_for(7, false) + Lines{"info:    ReadMedia: read command",
-                                                  "error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
+        module_log(request_for(7, false) +
+                   Lines{"info:    ReadMedia: read command", "error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
         &names);
     std::ostringstream page;
     write_html(page, "media.log", report, LogTimeline(), true);
@@ -54,7 +54,8 @@ TEST(HtmlReport, IsOnePageWithItsOwnPicturesAndEscapedNames) {
     EXPECT_NE(html.find("data-id=\"7\" data-ok=\"0\" data-failed=\"1\""), std::string::npos);
     EXPECT_NE(html.find("nvo&lt;Temp&gt;&amp;&quot;x&quot;"), std::string::npos);
     EXPECT_EQ(html.find("nvo<Temp>"), std::string::npos);
-    for (const char* outside : {"<script", "http:", "https:", "url("}) EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    for (const char* outside : {"<script", "http:", "https:", "url("})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
     EXPECT_NE(html.find("verdict: 1 gate with failed requests"), std::string::npos);
 }
 

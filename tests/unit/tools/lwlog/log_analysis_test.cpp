@@ -95,7 +95,7 @@ TEST(LogAnalysis, KnowsWhenTheCapMayHaveDroppedTheLastLines) {
 struct RequestCase {
     const char* title;
     Lines lines;
-    const char* csv_info;   // the rows after the header
+    const char* csv_info;  // the rows after the header
     const char* csv_error;
     bool closed = true;
 };
@@ -117,29 +117,32 @@ Lines busy(unsigned id, int from, int to) {
     return lines;
 }
 
-const Lines plain_read_7 = dump_after("info:    ReadMedia: NLGateRead: ok reading id 7") +
-                           dump_after("info:    ReadMedia: read buffer:");
+const Lines plain_read_7 =
+    dump_after("info:    ReadMedia: NLGateRead: ok reading id 7") + dump_after("info:    ReadMedia: read buffer:");
 const Lines to_write = dump_after("info:    ReadMedia: buffer to write:");
 
 const RequestCase request_cases[] = {
     {"read done",
-     read_request(7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:")),
+     read_request(7,
+                  Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:")),
      "7,,1,0,0,0,0,0,0,\n", ""},
     {"read failed", read_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
      "7,,1,1,0,0,0,0,0,NLGateRead(5)\n", "7,,-,-,-,-,-,0,0,NLGateRead(5)\n"},
     {"read after the fallback",
      read_request(7, Lines{"info:    ReadMedia: NLGateRead: failed reading id 7 , trying NLGateReadOnNet...",
-                      "info:    ReadMedia: NLGateReadOnNet: ok reading id 7"} +
+                           "info:    ReadMedia: NLGateReadOnNet: ok reading id 7"} +
                          dump_after("info:    ReadMedia: answer:")),
      "7,,1,0,1,0,0,0,0,\n", ""},
     {"fallback failed too",
      read_request(7, Lines{"info:    ReadMedia: NLGateRead: failed reading id 7 , trying NLGateReadOnNet...",
-                      "error:   ReadMedia: NLGateReadOnNet: failed(11) reading id 7"}),
+                           "error:   ReadMedia: NLGateReadOnNet: failed(11) reading id 7"}),
      "7,,1,1,1,0,0,0,0,NLGateReadOnNet(11)\n", "7,,-,-,-,-,-,0,0,NLGateReadOnNet(11)\n"},
-    {"write done", write_request(7, plain_read_7 + to_write + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
+    {"write done",
+     write_request(7, plain_read_7 + to_write + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
      "7,,0,0,0,1,0,0,0,\n", ""},
     {"write done after two retries",
-     write_request(7, plain_read_7 + to_write + busy(7, 10, 9) + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
+     write_request(
+         7, plain_read_7 + to_write + busy(7, 10, 9) + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
      "7,,0,0,0,1,0,2,0,NLGateWrite(200)\n", "7,,-,-,-,-,-,2,0,NLGateWrite(200)\n"},
     {"write busy every time",
      write_request(7, plain_read_7 + to_write + busy(7, 10, 0) +
@@ -148,34 +151,34 @@ const RequestCase request_cases[] = {
     {"write failed at once",
      write_request(7, plain_read_7 + to_write + Lines{"error:   ReadMedia: NLGateWrite: failed(6) writing id 7"}),
      "7,,0,0,0,1,1,0,0,NLGateWrite(6)\n", "7,,-,-,-,-,-,0,0,NLGateWrite(6)\n"},
-    {"write whose read failed",
-     write_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(7) reading id 7"}),
+    {"write whose read failed", write_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(7) reading id 7"}),
      "7,,0,0,0,1,1,0,0,NLGateRead(7)\n", "7,,-,-,-,-,-,0,0,NLGateRead(7)\n"},
     {"write after the fallback",
      write_request(7, Lines{"info:    ReadMedia: NLGateRead: failed reading id 7 , trying NLGateReadOnNet...",
-                       "info:    ReadMedia: NLGateReadOnNet: ok reading id 7"} +
+                            "info:    ReadMedia: NLGateReadOnNet: ok reading id 7"} +
                           to_write + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
      "7,,0,0,1,1,0,0,0,\n", ""},
-    {"wrong id", request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"},
-     "9,,0,0,0,0,0,0,1,\n", "9,,-,-,-,-,-,0,1,\n"},
-    {"write refused", request_for(7, true) +
-                          Lines{"error:   ReadMedia: write refused for id 7: item outside the 225-byte value"},
+    {"wrong id", request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"}, "9,,0,0,0,0,0,0,1,\n",
+     "9,,-,-,-,-,-,0,1,\n"},
+    {"write refused",
+     request_for(7, true) + Lines{"error:   ReadMedia: write refused for id 7: item outside the 225-byte value"},
      "7,,0,0,0,1,1,0,0,\n", "7,,-,-,-,-,-,0,0,\n"},
     {"library not loaded",
-     request_for(7, false) + Lines{"error:   ReadMedia: NL210_32.DLL not loaded: request for id 7 not carried out"},
-     "", ""},
+     request_for(7, false) + Lines{"error:   ReadMedia: NL210_32.DLL not loaded: request for id 7 not carried out"}, "",
+     ""},
     {"one request carried out twice",
-     read_request(7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:") +
-                         Lines{"info:    ReadMedia: read command",
-                               "error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
+     read_request(
+         7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:") +
+                Lines{"info:    ReadMedia: read command", "error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
      "7,,2,1,0,0,0,0,0,NLGateRead(5)\n", "7,,-,-,-,-,-,0,0,NLGateRead(5)\n"},
     // The host died before the line that tells a retry from the last attempt.
-    {"write cut short", write_request(7, plain_read_7 + to_write +
-                                             Lines{"error:   ReadMedia: NLGateWrite: failed(200) writing id 7"}),
+    {"write cut short",
+     write_request(7, plain_read_7 + to_write + Lines{"error:   ReadMedia: NLGateWrite: failed(200) writing id 7"}),
      "7,,0,0,0,0,0,0,0,NLGateWrite(200)\n", "7,,-,-,-,-,-,0,0,NLGateWrite(200)\n", false},
     {"requests for two gates",
      write_request(8, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 8"}) +
-         read_request(7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:")) +
+         read_request(
+             7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:")) +
          write_request(8, dump_after("info:    ReadMedia: NLGateRead: ok reading id 8") + to_write + busy(8, 10, 10) +
                               Lines{"error:   ReadMedia: NLGateWrite: failed(6) writing id 8"}),
      "7,,1,0,0,0,0,0,0,\n8,,0,0,0,2,2,1,0,NLGateWrite(6)\n", "8,,-,-,-,-,-,1,0,NLGateWrite(6)\n"},
@@ -216,9 +219,8 @@ TEST(LogAnalysis, CountsRefusedRequests) {
 }
 
 TEST(LogAnalysis, ARetryLineNeedsTheBusyWriteBeforeIt) {
-    const LogReport report = analyse_text(
-        module_log(read_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7",
-                                    "error:   ReadMedia: 10 retries left"})));
+    const LogReport report = analyse_text(module_log(read_request(
+        7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7", "error:   ReadMedia: 10 retries left"})));
     ASSERT_EQ(report.bad_line_count, 1u);
     EXPECT_EQ(report.bad_lines[0].line, 7u);
     EXPECT_EQ(report.gates.at(7).retries, 0u);
@@ -269,9 +271,9 @@ std::vector<std::string> sessions_of(const LogReport& report) {
 const Lines start_to_library = {"info:    StartMedia: current module: C:\\plant\\host.exe",
                                 "info:    StartMedia: NLStartSimple: starting...",
                                 "info:    StartMedia: NLStartSimple: ok"};
-const Lines loaded_two = {"info:    load_config: loaded 2 indices", "info:    StartMedia: NLConfigLoad: loaded plant.net",
-                          "info:    StartMedia: NLGateMark: marked nvoTemp",
-                          "info:    StartMedia: NLGateMark: marked nviSwitch"};
+const Lines loaded_two = {
+    "info:    load_config: loaded 2 indices", "info:    StartMedia: NLConfigLoad: loaded plant.net",
+    "info:    StartMedia: NLGateMark: marked nvoTemp", "info:    StartMedia: NLGateMark: marked nviSwitch"};
 const Lines full_stop = {"info:    StopMedia: NLBacktaskStop: ok", "info:    StopMedia: NLDrvClose: ok",
                          "info:    StopMedia: NLConfigUnload: ok", "info:    StopMedia: NLStop: ok"};
 
@@ -282,7 +284,8 @@ const SessionCase session_cases[] = {
       "error:   StartMedia: NLStartSimple: failed(900)"},
      {"start: NLStartSimple failed(900)"},
      {"start: NLStartSimple failed(900)"}},
-    {"no configuration file", start_to_library + Lines{"error:   StartMedia: cannot open file C:\\plant\\lwconfig.lwc"},
+    {"no configuration file",
+     start_to_library + Lines{"error:   StartMedia: cannot open file C:\\plant\\lwconfig.lwc"},
      {"start: cannot open file C:\\plant\\lwconfig.lwc"},
      {"start: cannot open file C:\\plant\\lwconfig.lwc"}},
     {"bad configuration line",
@@ -303,14 +306,17 @@ const SessionCase session_cases[] = {
                               "error:   StartMedia: NLConfigLoad: failed(4) on file plant.net"},
      {"start: NLConfigLoad failed(4) on file plant.net"},
      {"start: NLConfigLoad failed(4) on file plant.net"}},
-    {"third gate not marked", start_to_library + loaded_two + Lines{"error:   StartMedia: NLGateMark: failed(7)"},
+    {"third gate not marked",
+     start_to_library + loaded_two + Lines{"error:   StartMedia: NLGateMark: failed(7)"},
      {"start: NLGateMark failed(7) after 2 gates"},
      {"start: NLGateMark failed(7)"}},
     {"first gate not marked",
-     start_to_library + Lines{"info:    StartMedia: NLConfigLoad: loaded plant.net", "error:   StartMedia: NLGateMark: failed(6)"},
+     start_to_library +
+         Lines{"info:    StartMedia: NLConfigLoad: loaded plant.net", "error:   StartMedia: NLGateMark: failed(6)"},
      {"start: NLGateMark failed(6) after 0 gates"},
      {"start: NLGateMark failed(6)"}},
-    {"driver not opened", start_to_library + loaded_two + Lines{"error:   StartMedia: NLDrvOpen: failed(5)"},
+    {"driver not opened",
+     start_to_library + loaded_two + Lines{"error:   StartMedia: NLDrvOpen: failed(5)"},
      {"start: NLDrvOpen failed(5)"},
      {"start: NLDrvOpen failed(5)"}},
     {"task not launched",
@@ -318,7 +324,8 @@ const SessionCase session_cases[] = {
          Lines{"info:    StartMedia: NLDrvOpen: ok ", "error:   StartMedia: NLBacktaskLaunch: failed(5)"},
      {"start: NLBacktaskLaunch failed(5)"},
      {"start: NLBacktaskLaunch failed(5)"}},
-    {"start without an outcome", start_to_library + loaded_two + Lines{"info:    OpenMedia: "},
+    {"start without an outcome",
+     start_to_library + loaded_two + Lines{"info:    OpenMedia: "},
      {"start: no outcome in the log, 2 gates marked"},
      {}},
     {"a second start while running",
@@ -344,8 +351,9 @@ const SessionCase session_cases[] = {
      {"stop: NLBacktaskStop failed(61), NLStop not called (the task may still run)"},
      {"stop: NLBacktaskStop failed(61), NLStop not called (the task may still run)"}},
     {"stops back to back",
-     {"error:   StopMedia: NLDrvClose: failed(5)", "info:    StopMedia: NLConfigUnload: ok", "info:    StopMedia: NLStop: ok",
-      "error:   StopMedia: NLDrvClose: failed(5)", "info:    StopMedia: NLConfigUnload: ok", "info:    StopMedia: NLStop: ok"},
+     {"error:   StopMedia: NLDrvClose: failed(5)", "info:    StopMedia: NLConfigUnload: ok",
+      "info:    StopMedia: NLStop: ok", "error:   StopMedia: NLDrvClose: failed(5)",
+      "info:    StopMedia: NLConfigUnload: ok", "info:    StopMedia: NLStop: ok"},
      {"stop: NLDrvClose failed(5)", "stop: NLDrvClose failed(5)"},
      {"stop: NLDrvClose failed(5)", "stop: NLDrvClose failed(5)"}},
     {"nothing to stop", {"error:   StopMedia: Nothing to do"}, {"stop: nothing to do"}, {"stop: nothing to do"}},
@@ -443,10 +451,13 @@ TEST(LogAnalysis, TellsAFailureFromALogWithout) {
     } cases[] = {
         {"start and stop", running_start({"a"}) + full_stop, false},
         {"retries that ended well",
-         write_request(7, plain_read_7 + to_write + busy(7, 10, 9) + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
+         write_request(
+             7, plain_read_7 + to_write + busy(7, 10, 9) + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
          false},
         {"a failed start", start_to_library + Lines{"error:   StartMedia: cannot open file C:\\lwconfig.lwc"}, true},
-        {"a stop with a failed step", {"error:   StopMedia: NLDrvClose: failed(5)", "info:    StopMedia: NLStop: ok"}, true},
+        {"a stop with a failed step",
+         {"error:   StopMedia: NLDrvClose: failed(5)", "info:    StopMedia: NLStop: ok"},
+         true},
         {"a failed read", read_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7"}), true},
         {"a wrong id", request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"}, true},
         {"a refused request",
@@ -481,17 +492,18 @@ TEST(LogAnalysis, TellsEachSessionAndFailureAsItComes) {
 }
 
 TEST(LogAnalysis, NamesTheGatesOfTheConfiguration) {
-    std::istringstream config("plant.net\n"
-                              "7,nvoTemp,1,0,2,0,0,0,0,0,0,0,0\r\n"
-                              "3, nvi \"Lamp\",11,0,0,1,3,0,0,0,0,0,0\n"
-                              "bad line\n"
-                              "7,other,1,0,2,0,0,0,0,0,0,0,0\n"
-                              "5,unended,1,0,2,0,0,0,0,0,0,0,0");
+    std::istringstream config(
+        "plant.net\n"
+        "7,nvoTemp,1,0,2,0,0,0,0,0,0,0,0\r\n"
+        "3, nvi \"Lamp\",11,0,0,1,3,0,0,0,0,0,0\n"
+        "bad line\n"
+        "7,other,1,0,2,0,0,0,0,0,0,0,0\n"
+        "5,unended,1,0,2,0,0,0,0,0,0,0,0");
     const GateNameFile names = read_gate_names(config);
     EXPECT_EQ(names.bad_records, 1u);
-    const LogReport report =
-        analyse_text(module_log({"error:   ReadMedia: wrong id 9 in request", "error:   ReadMedia: wrong id 7 in request"}),
-                     &names.names);
+    const LogReport report = analyse_text(
+        module_log({"error:   ReadMedia: wrong id 9 in request", "error:   ReadMedia: wrong id 7 in request"}),
+        &names.names);
     EXPECT_EQ(csv_of(report), std::string(csv_header) +
                                   "3,\" nvi \"\"Lamp\"\"\",-,-,-,-,-,0,0,\n"
                                   "7,nvoTemp,-,-,-,-,-,0,1,\n"

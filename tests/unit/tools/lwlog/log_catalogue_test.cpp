@@ -1,8 +1,8 @@
 // Every message of the log's catalogue, written by the module's logger and read back by the
 // analyser: each is recognised as itself, with the values it was written with.
 
-#include "log/file_logger.h"
 #include "log/log_catalogue.h"
+#include "log/file_logger.h"
 #include "tests/unit/log/log_test_support.h"
 #include "tools/lwlog/log_line.h"
 
@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Values, LogCatalogue,
                                            FieldValues{"largest", UINT32_MAX, UINT16_MAX, INT_MAX,
                                                        "C:\\Program Files\\plant 7\\lwconfig.lwc"},
                                            FieldValues{"negative", 7, 200, INT_MIN + 1, "nvo Temp"}),
-                         [](const ::testing::TestParamInfo<FieldValues>& param_info) { return std::string(param_info.param.what); });
+                         [](const ::testing::TestParamInfo<FieldValues>& param_info) {
+                             return std::string(param_info.param.what);
+                         });
 
 }  // namespace
 

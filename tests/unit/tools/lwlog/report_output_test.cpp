@@ -63,8 +63,8 @@ TEST(ReportOutput, TextTellsHowTheLogEnds) {
         {module_log({"info:    OpenMedia: "}), "  last line  complete\n", "verdict: no failure in the log\n"},
         {module_log({"error:   StopMedia: Nothing to do"}), "  level      warning or error",
          "verdict: no failure in the log at this level\n"},
-        {module_log({"info:    OpenMedia: "}, false), "  closed     missing: the host ended without unloading the module",
-         "verdict: no closing line\n"},
+        {module_log({"info:    OpenMedia: "}, false),
+         "  closed     missing: the host ended without unloading the module", "verdict: no closing line\n"},
         {std::string(opening_line) + "\ninfo:    ReadMedia: answer:" + closing_line + "\n",
          "  last line  unfinished, cut by the size cap: \"info:    ReadMedia: answer:\"\n",
          "verdict: the size cap cut the log\n"},
@@ -86,8 +86,9 @@ TEST(ReportOutput, TextTellsHowTheLogEnds) {
 TEST(ReportOutput, CsvQuotesOnlyWhatNeedsIt) {
     GateNames names = {{1, "plain name"}, {2, "say \"hi\""}, {3, "cr\r"}};
     EXPECT_EQ(csv_of(analyse_text(module_log({"info:    OpenMedia: "}), &names)),
-              std::string(csv_header) + "1,plain name,0,0,0,0,0,0,0,\n2,\"say \"\"hi\"\"\",0,0,0,0,0,0,0,\n"
-                                        "3,\"cr\r\",0,0,0,0,0,0,0,\n");
+              std::string(csv_header) +
+                  "1,plain name,0,0,0,0,0,0,0,\n2,\"say \"\"hi\"\"\",0,0,0,0,0,0,0,\n"
+                  "3,\"cr\r\",0,0,0,0,0,0,0,\n");
 }
 
 }  // namespace

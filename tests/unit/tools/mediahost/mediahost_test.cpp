@@ -1,6 +1,6 @@
+#include "tests/unit/support/gate_item.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/request_image.h"
-#include "tests/unit/support/gate_item.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@ std::vector<HostCommand> parsed(const std::string& line, std::string* error = nu
     std::vector<HostCommand> commands;
     std::string why;
     const bool good = parse_commands(split_words(line), commands, why);
-    if (error)
-        *error = good ? "" : why;
+    if (error) *error = good ? "" : why;
     return commands;
 }
 
 TEST(MediahostCommands, BeginAtACommandNameOrAfterASemicolon) {
-    const char* const lines[] = {"start read 7 write 7 5 --second-half stop", "start; read 7;write 7 5 --second-half ; stop",
+    const char* const lines[] = {"start read 7 write 7 5 --second-half stop",
+                                 "start; read 7;write 7 5 --second-half ; stop",
                                  "  start\tread 7 write 7 5 --second-half stop # and a comment"};
     for (const char* line : lines) {
         const std::vector<HostCommand> commands = parsed(line);
@@ -80,16 +80,19 @@ TEST(MediahostCommands, RefuseBadOnesWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"hello", "unknown command 'hello'"},
         {"read", "bad command 'read': needs gate ids, or all"},
-        {"poll all --count 0", "bad command 'poll all --count 0': --count needs a number of rounds from 1 to 4294967295"},
+        {"poll all --count 0",
+         "bad command 'poll all --count 0': --count needs a number of rounds from 1 to 4294967295"},
         {"poll 1 --interval", "bad command 'poll 1 --interval': --interval needs milliseconds from 0 to 86400000"},
-        {"read 1 --as int64", "bad command 'read 1 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
-                              "uint32, float32 (each also with -le), text"},
+        {"read 1 --as int64",
+         "bad command 'read 1 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
+         "uint32, float32 (each also with -le), text"},
         {"read 1 all", "bad command 'read 1 all': the gate id must be a number from 0 to 4294967295, not all"},
         {"write 1 2 --as int8", "bad command 'write 1 2 --as int8': unknown option --as"},
         {"sleep", "bad command 'sleep': needs milliseconds from 0 to 86400000"},
         {"sim", "bad command 'sim': needs a rule"},
         {"quit now", "bad command 'quit now': takes no argument"},
-        {"read 4294967296", "bad command 'read 4294967296': the gate id must be a number from 0 to 4294967295, not 4294967296"},
+        {"read 4294967296",
+         "bad command 'read 4294967296': the gate id must be a number from 0 to 4294967295, not 4294967296"},
         {"read -1", "bad command 'read -1': the gate id must be a number from 0 to 4294967295, not -1"},
         {"read 7x", "bad command 'read 7x': the gate id must be a number from 0 to 4294967295, not 7x"},
         {"start 7", "bad command 'start 7': takes no argument"},
@@ -131,16 +134,16 @@ TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
         RequestBytes expected{};
         expected[1] = c.second_half ? 1 : 0;
         expected[2] = 7;
-        for (const auto& d : c.data)
-            expected[request_data_at + d.first] = d.second;
+        for (const auto& d : c.data) expected[request_data_at + d.first] = d.second;
         EXPECT_EQ(request, expected) << c.value;
     }
 }
 
 TEST(MediahostRequests, RefuseAValueThatDoesNotSuitTheGate) {
     const std::pair<GateEntry, const char*> cases[] = {
-        {gate_item("g", 11, 0, 0, 2, 3), "8"},    {gate_item("g", 11, 0, 0, 2, 3), "-1"},  {gate_item("g", 13, 0, 0, 0, 0), "65536"},
-        {gate_item("g", 0, 0, 2, 0, 0), "01"},    {gate_item("g", 0, 0, 2, 0, 0), "010203"}, {gate_item("g", 0, 0, 1, 0, 0), "zz"},
+        {gate_item("g", 11, 0, 0, 2, 3), "8"},     {gate_item("g", 11, 0, 0, 2, 3), "-1"},
+        {gate_item("g", 13, 0, 0, 0, 0), "65536"}, {gate_item("g", 0, 0, 2, 0, 0), "01"},
+        {gate_item("g", 0, 0, 2, 0, 0), "010203"}, {gate_item("g", 0, 0, 1, 0, 0), "zz"},
         {gate_item("g", 0, 0, 1, 0, 0), "1"},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 // What mediahost makes of the module's answers: typed views of an item's bytes, the item's
 // value by its data type, and the reasons it reads from the module's log lines.
 
+#include "tests/unit/support/gate_item.h"
 #include "tools/mediahost/answer_output.h"
 #include "tools/mediahost/answer_reason.h"
-#include "tests/unit/support/gate_item.h"
 #include "tools/mediahost/item_value.h"
 #include "tools/mediahost/log_tail.h"
 #include "tools/mediahost/typed_view.h"
@@ -132,8 +132,7 @@ TEST(MediahostReasons, RefusedAnswersSayWhy) {
          "NLGateWrite answered status 5"},
         {{"info:    ReadMedia: read command"}, ""},
     };
-    for (const ReasonCase& c : cases)
-        EXPECT_EQ(refusal_reason(c.lines), c.reason) << c.lines.back();
+    for (const ReasonCase& c : cases) EXPECT_EQ(refusal_reason(c.lines), c.reason) << c.lines.back();
 }
 
 TEST(MediahostReasons, FailedStartsAndStopsNameTheStep) {
@@ -173,9 +172,10 @@ TEST(MediahostRows, CsvAndJsonQuoteWhatNeedsIt) {
     write_csv_row(csv, row);
     write_json_row(json, row);
     EXPECT_EQ(csv.str(), "2024-06-11T14:03:22.120,7,\"nv\"\"a,b\",halves,read,1,500 200,01f400c8,2.3\n");
-    EXPECT_EQ(json.str(), "{\"time\":\"2024-06-11T14:03:22.120\",\"id\":7,\"name\":\"nv\\\"a,b\",\"kind\":\"halves\","
-                          "\"command\":\"read\",\"status\":1,\"value\":\"500 200\",\"raw\":\"01f400c8\","
-                          "\"duration_ms\":2.3}\n");
+    EXPECT_EQ(json.str(),
+              "{\"time\":\"2024-06-11T14:03:22.120\",\"id\":7,\"name\":\"nv\\\"a,b\",\"kind\":\"halves\","
+              "\"command\":\"read\",\"status\":1,\"value\":\"500 200\",\"raw\":\"01f400c8\","
+              "\"duration_ms\":2.3}\n");
     row.value = "21.5";
     row.value_is_number = true;
     row.id_known = false;
