@@ -59,7 +59,7 @@ std::string read_variable(std::istringstream& words, Network& network) {
         return "nv needs a name and a size from 1 to " + std::to_string(gate_value_size);
     if (!extra.empty()) return "nv takes a name, a size and one hex value";
     NetworkVariable variable;
-    const std::string problem = parse_value(name, hex, size, variable.value);
+    std::string problem = parse_value(name, hex, size, variable.value);
     if (!problem.empty()) return problem;
     if (!network.variables.emplace(name, std::move(variable)).second) return "variable " + name + " declared twice";
     return std::string();
@@ -73,7 +73,7 @@ std::string read_value(std::istringstream& words, Network& network) {
     auto found = network.variables.find(name);
     if (found == network.variables.end()) return "no variable " + name + " in the network";
     std::vector<unsigned char> value;
-    const std::string problem = parse_value(name, hex, found->second.value.size(), value);
+    std::string problem = parse_value(name, hex, found->second.value.size(), value);
     if (problem.empty()) found->second.value = std::move(value);
     return problem;
 }
@@ -94,7 +94,7 @@ std::string read_target(std::istringstream& words, const char* kind, std::string
 // A fault rule; during a session it replaces the one for the same function and variable.
 std::string read_fault(std::istringstream& words, Network& network, RuleSource source) {
     std::string target, function, variable;
-    const std::string problem = read_target(words, "fault rule", target, function, variable);
+    std::string problem = read_target(words, "fault rule", target, function, variable);
     if (!problem.empty()) return problem;
     if (source == RuleSource::network_file && network.faults.has(function, variable))
         return "a second fault rule for " + target;
@@ -118,7 +118,7 @@ std::string read_fault(std::istringstream& words, Network& network, RuleSource s
 
 std::string read_delay(std::istringstream& words, Network& network) {
     std::string target, function, variable, milliseconds, extra;
-    const std::string problem = read_target(words, "delay", target, function, variable);
+    std::string problem = read_target(words, "delay", target, function, variable);
     if (!problem.empty()) return problem;
     words >> milliseconds >> extra;
     unsigned long ms = 0;
