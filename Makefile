@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 all: build
 
 deps:
-	@scripts/install-deps test
+	@scripts/install-deps test lint format
 
 # Warnings fail the build here; WERROR=OFF lets a build with another compiler go through.
 WERROR ?= ON
@@ -21,12 +21,14 @@ build: $(addprefix build-,$(PRESETS))
 $(addprefix test-,$(PRESETS)): test-%: build-%
 	cd build/$* && ctest --output-on-failure -j $(JOBS)
 
-# Every suite runs; the result is red when any one of them failed.
+# Every suite runs, then the format check and the lint; the result is red when any one of them failed.
 test: build
 	@failed=; for p in $(PRESETS); do \
 	  echo "=== $$p tests ==="; \
 	  (cd build/$$p && ctest --output-on-failure -j $(JOBS)) || failed="$$failed $$p"; \
 	done; \
+	echo "=== format check ==="; $(MAKE) --no-print-directory format-check || failed="$$failed format"; \
+	echo "=== lint ==="; $(MAKE) --no-print-directory lint || failed="$$failed lint"; \
 	if [ -n "$$failed" ]; then echo "failed suites:$$failed"; exit 1; fi
 
 demo: build-win32
