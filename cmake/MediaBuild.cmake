@@ -1,5 +1,12 @@
 # Compiler settings shared by every target, and helpers for the Windows build.
 
+# A build folder configured before the toolchain changed its thread model keeps the old compiler
+# in its cache: the module would be built with a runtime that takes a TLS slot at every load.
+if(MEDIA_MINGW_THREADS AND NOT CMAKE_CXX_COMPILER MATCHES "-${MEDIA_MINGW_THREADS}$")
+  message(FATAL_ERROR "${CMAKE_BINARY_DIR} was configured with ${CMAKE_CXX_COMPILER}, not the "
+    "${MEDIA_MINGW_THREADS} thread model's compiler: delete the folder and configure again")
+endif()
+
 # The warnings of every target of the project, linked as media_warnings; googletest's own sources
 # are not ours and do not get them. MEDIA_WARNINGS_AS_ERRORS makes each one fail the build.
 option(MEDIA_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)

@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unittest
 
 TIME_TEXT = rb"(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) " \
             rb"[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}"
@@ -81,6 +82,14 @@ class RunFolders:
             shutil.rmtree(self.path, ignore_errors=True)
         else:
             sys.stderr.write("the run's folders are kept in %s\n" % self.path)
+
+
+def run_suite(argv, runs):
+    """Runs the calling script's unittest cases, keeps the run's folders when one failed, and exits
+    with the result."""
+    passed = unittest.main(module="__main__", argv=argv, verbosity=2, exit=False).result.wasSuccessful()
+    runs.finish(passed)
+    sys.exit(0 if passed else 1)
 
 
 def expected_log_pattern(expected, build, exe_path=""):

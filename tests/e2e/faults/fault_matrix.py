@@ -13,7 +13,6 @@ import os
 import random
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 
@@ -535,9 +534,7 @@ def main():
     parser.add_argument("--threaded-library", required=True)
     ARGS, BUILD, argv = mediatest.parse_arguments(parser)
     RUNS = mediatest.RunFolders(BUILD, "faults")
-    passed = unittest.main(argv=argv, verbosity=2, exit=False).result.wasSuccessful()
-    RUNS.finish(passed)
-    sys.exit(0 if passed else 1)
+    mediatest.run_suite(argv, RUNS)
 
 
 if __name__ == "__main__":

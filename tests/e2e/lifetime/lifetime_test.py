@@ -12,7 +12,6 @@ number of loads of a DLL that does nothing, and fails beyond the bounds; its fig
 """
 import os
 import shutil
-import sys
 import unittest
 
 import mediatest
@@ -130,6 +129,4 @@ if __name__ == "__main__":
     parser.add_argument("--max-bytes", default="2048")
     ARGS, BUILD, rest = mediatest.parse_arguments(parser)
     RUNS = mediatest.RunFolders(BUILD, "lifetime")
-    passed = unittest.main(argv=rest, verbosity=2, exit=False).result.wasSuccessful()
-    RUNS.finish(passed)
-    sys.exit(0 if passed else 1)
+    mediatest.run_suite(rest, RUNS)

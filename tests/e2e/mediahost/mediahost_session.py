@@ -258,9 +258,7 @@ def main():
     parser.add_argument("--other-library", required=True)
     ARGS, BUILD, argv = mediatest.parse_arguments(parser)
     RUNS = mediatest.RunFolders(BUILD, "mediahost")
-    passed = unittest.main(argv=argv, verbosity=2, exit=False).result.wasSuccessful()
-    RUNS.finish(passed)
-    sys.exit(0 if passed else 1)
+    mediatest.run_suite(argv, RUNS)
 
 
 if __name__ == "__main__":
