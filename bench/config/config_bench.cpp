@@ -140,9 +140,9 @@ void parse_only(benchmark::State& run, unsigned records, bool insert) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], "--first=", 8) == 0) {
-        const std::string spec = argv[1] + 8;
-        const std::size_t colon = spec.find(':');
-        return time_first(spec.substr(0, colon), static_cast<unsigned>(std::stoul(spec.substr(colon + 1))));
+        const std::string first_load = argv[1] + 8;
+        const std::size_t colon = first_load.find(':');
+        return time_first(first_load.substr(0, colon), static_cast<unsigned>(std::stoul(first_load.substr(colon + 1))));
     }
     benchmark::Initialize(&argc, argv);
     ScratchDir dir("config");

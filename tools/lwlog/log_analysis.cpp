@@ -27,6 +27,11 @@ std::string failed_call(LibraryCall call, std::uint32_t code) {
     return std::string(library_call_name(call)) + " failed(" + std::to_string(code) + ")";
 }
 
+// A gate's last failure as its column shows it: the call and its status.
+std::string last_failure_text(LibraryCall call, std::uint32_t code) {
+    return std::string(library_call_name(call)) + "(" + std::to_string(code) + ")";
+}
+
 // The closing line, or an unfinished line that the closing line continues: the size cap stopped
 // the writes in the middle of a line, and the logger appended its closing line to it.
 // Only where the closing line's first character stands is the whole of it compared.
@@ -274,7 +279,7 @@ void LogAnalysis::Analyser::request_line(const LogLine& line, std::uint64_t numb
         ++gate->reads;
         break;
     case LineKind::read_failed:
-        gate->last_failure = std::string(library_call_name(line.call)) + "(" + std::to_string(line.code) + ")";
+        gate->last_failure = last_failure_text(line.call, line.code);
         ++gate->failed;
         if (command_ == Command::read) {
             ++gate->reads;
@@ -289,7 +294,7 @@ void LogAnalysis::Analyser::request_line(const LogLine& line, std::uint64_t numb
         if (command_ == Command::write) ++gate->writes;
         break;
     case LineKind::write_failed:
-        gate->last_failure = std::string(library_call_name(line.call)) + "(" + std::to_string(line.code) + ")";
+        gate->last_failure = last_failure_text(line.call, line.code);
         if (line.code == nl_write_busy) {  // NLGateWrite: try again; the module retries it
             write_waiting_ = true;
             waiting_id_ = line.id;
