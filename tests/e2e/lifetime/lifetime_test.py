@@ -73,6 +73,8 @@ class Lifetime(unittest.TestCase):
     def setUp(self):
         self.directory = RUNS.folder(self.id().rsplit(".", 1)[-1])
         shutil.copy(ARGS.host, self.directory)
+        for runtime_dll in ARGS.runtime_dll + ([ARGS.plugin] if ARGS.plugin else []):
+            shutil.copy(runtime_dll, self.directory)
         shutil.copy(ARGS.simulator, self.directory)
         self.write("plant.net", NETWORK)
 
@@ -82,7 +84,8 @@ class Lifetime(unittest.TestCase):
 
     def run_host(self, *arguments):
         host = os.path.join(self.directory, os.path.basename(ARGS.host))
-        result = BUILD.run([host] + [str(a) for a in arguments], cwd=self.directory, timeout=7200)
+        plugin = ["--plugin", os.path.basename(ARGS.plugin)] if ARGS.plugin else []
+        result = BUILD.run([host] + plugin + [str(a) for a in arguments], cwd=self.directory, timeout=7200)
         output = result.stdout.decode(errors="replace")
         print("\n" + output, end="")
         self.assertEqual(result.returncode, 0, output + result.stderr.decode(errors="replace"))
@@ -120,6 +123,13 @@ class Lifetime(unittest.TestCase):
                       self.expected_log(SQUEEZE_LOG),
                       ARGS.squeeze_free_kb, *self.bounds())
 
+    def test_shared_runtime(self):
+        """A host holding libgcc_s_dw2-1.dll through a plug-in loaded first (and its own, when it is
+        linked with it): the module's attach and detach leave the shared runtime's load count
+        alone, and its unwinder knows none of the module's frames."""
+        self.write("_logger", "level=0\n")
+        self.run_host("shared-runtime", BUILD.host_path(ARGS.module), self.cycles(ARGS.shared_runtime_cycles))
+
     def test_exit_with_the_task_running(self):
         """Process exit with the threaded stand-in library's task running: the module's detach
         comes after the task's thread was killed, writes the closing line and does not hang."""
@@ -143,7 +153,11 @@ if __name__ == "__main__":
     for option in ("--host", "--module", "--baseline", "--simulator"):
         parser.add_argument(option, required=True)
     parser.add_argument("--threaded-library")
-    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles", "--exit-runs"):
+    parser.add_argument("--plugin", help="a DLL linked with the shared runtime, which the host loads first")
+    parser.add_argument("--runtime-dll", action="append", default=[],
+                        help="a DLL of the host's shared runtime, copied beside it")
+    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles", "--exit-runs",
+                   "--shared-runtime-cycles"):
         parser.add_argument(option, type=int, default=0)
     parser.add_argument("--squeeze-free-kb", type=int, default=8192)
     parser.add_argument("--max-handles", default="2")
