@@ -273,7 +273,8 @@ LIBRARY_KEPT = "NLStop: not called, the background task may still run: NL210_32.
 
 class TaskThatDoesNotStop(Case):
     """A library whose background thread a failed NLBacktaskStop leaves running: the library is
-    not unloaded under it, the host lives on, and once the task can stop a new start works."""
+    not unloaded under it and stays bound, so a start meanwhile answers 903; every later stop
+    retries the task's stop, and the one that succeeds releases the library."""
 
     def test_library_kept_while_its_task_runs(self):
         run_dir = RunDir("task_that_does_not_stop", library=False)
@@ -283,19 +284,27 @@ class TaskThatDoesNotStop(Case):
         run_dir.write("task_stuck", "")
         host = LiveHost(run_dir)
         host.command("start", START_OK)
-        host.command("stop", [error("StopMedia", "NLBacktaskStop: failed(61)"), info("StopMedia", "NLDrvClose: ok"),
-                              info("StopMedia", "NLConfigUnload: ok"), error("StopMedia", LIBRARY_KEPT)])
+        # The stand-in reports its driver and configuration open at every query.
+        kept = [error("StopMedia", "NLBacktaskStop: failed(61)"), info("StopMedia", "NLDrvClose: ok"),
+                info("StopMedia", "NLConfigUnload: ok"), error("StopMedia", LIBRARY_KEPT)]
+        host.command("stop", kept)
         # Time for the task to run on in the library; unmapped, it would take the host down.
         time.sleep(1)
         host.command("open", [info("OpenMedia", "")])
         if not BUILD.windows:
             self.assertTrue(host.library_mapped(), "NL210_32.DLL unloaded while its task runs")
+        host.command("start", START_HEAD + [error("StartMedia", "NLStartSimple: failed(903)")])
+        host.command("stop", kept)
         os.remove(run_dir.file("task_stuck"))
+        host.command("stop", STOP_ALL)
+        if not BUILD.windows:
+            self.assertFalse(host.library_mapped(), "NL210_32.DLL still loaded after its task stopped")
         host.command("start", START_OK)
         host.command("stop", STOP_ALL)
         code = host.finish()
         self.assert_log(run_dir, host.lines)
-        self.assertEqual(code, 0, read_file(run_dir.file("output.txt")).decode(errors="replace"))
+        # 1: the start refused with 903 is a failed command.
+        self.assertEqual(code, 1, read_file(run_dir.file("output.txt")).decode(errors="replace"))
 
 
 SESSION_SCRIPT = "open\nstart\nread 1\nstop\nclose\n"
