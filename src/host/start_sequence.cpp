@@ -61,7 +61,10 @@ bool mark_gates(ModuleState& state) {
 bool bring_up(ModuleState& state) {
     Logger& log = state.log();
     const std::string module_path = platform::executable_path();
-    const ConfigFile config_file{config_path_for(module_path), config_path_for(platform::executable_path_wide())};
+    // The cut path of a deep executable would name a parent folder's file: the whole one names
+    // the file that is opened.
+    const ConfigFile config_file{config_path_for(platform::executable_path_whole()),
+                                 config_path_for(platform::executable_path_wide())};
     state.host_instance = platform::executable_handle();
     log_message<LogText::current_module>(log.set_level(level_info), module_path);
 

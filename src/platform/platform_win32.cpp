@@ -29,12 +29,20 @@ std::string executable_path() {
     return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
 }
 
+// The longest path the system has; executable_path keeps its 260 for the log's sake.
+constexpr DWORD longest_path = 32768;
+
+std::string executable_path_whole() {
+    std::string path(longest_path, '\0');
+    const DWORD length = GetModuleFileNameA(nullptr, &path[0], longest_path);
+    path.resize(length < longest_path ? length : longest_path - 1);
+    return path;
+}
+
 std::wstring executable_path_wide() {
-    // The longest path the system has; the ANSI query above keeps its 260 for the log's sake.
-    constexpr DWORD capacity = 32768;
-    std::wstring path(capacity, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, &path[0], capacity);
-    path.resize(length < capacity ? length : capacity - 1);
+    std::wstring path(longest_path, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], longest_path);
+    path.resize(length < longest_path ? length : longest_path - 1);
     return path;
 }
 

@@ -408,6 +408,35 @@ class InstallFolder(Case):
         mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD, shown)
 
 
+    def test_folder_deeper_than_an_ansi_path(self):
+        # The folder alone is longer than the 259 characters at which the "current module:" line
+        # cuts the path; the error line and mediahost's reason name the file opened beside the
+        # executable. Wine cannot start a process in so deep a folder: the run's own folder is
+        # the current one.
+        if not BUILD.windows:
+            self.skipTest("a native path holds no backslash: the configuration is the current folder's")
+        run_dir = session_dir("deep_install")
+        deep = os.path.join(run_dir.path, *["folder_%02d_" % level + "d" * 50 for level in range(5)])
+        os.makedirs(deep)
+        for name in (BUILD.program("mediahost"), BUILD.module_file(), "NL210_32.DLL"):
+            shutil.copy(run_dir.file(name), deep)
+        write_file(os.path.join(deep, "lwconfig.lwc"), "plant.net\n")
+        run_dir.write("_logger", "level=0\n")
+        exe = BUILD.host_path(os.path.join(deep, BUILD.program("mediahost")))
+        self.assertGreater(exe.rfind("\\"), 260)
+        run_dir.write("script.txt", "start\nstop\n")
+        result = subprocess.run(BUILD.runner + [os.path.join(deep, BUILD.program("mediahost")), "--script", "script.txt"],
+                                cwd=run_dir.path, capture_output=True, timeout=600,
+                                env=BUILD.environment(run_dir.path))
+        config = exe[:exe.rfind("\\") + 1] + "lwconfig.lwc"
+        refused = "error in config file " + config
+        output = result.stdout.decode(errors="replace")
+        self.assertIn("start: -1 (failed: the module refuses %s (" % config, output, result.stderr.decode(errors="replace"))
+        self.assertEqual(result.returncode, 1, output)
+        lines = LIBRARY_UP + [error("load_config", "loaded 0 indices"), error("StartMedia", refused)] + STOP_RELEASE
+        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(lines), BUILD, exe[:259])
+
+
 FULL_LOG_START = "start: -1 (failed; no reason: media.log has reached the size cap that max_size sets)"
 
 
