@@ -140,6 +140,12 @@ void check_line_bytes(const std::string& line, std::size_t number, bool ended, c
 
 void check_record_traps(const std::string& line, const GateRecord& record, const TrapFinding& warn) {
     const GateEntry& e = record.entry;
+    const std::size_t name_end = name_start(line) + e.name.size();
+    if (!record.name_truncated && name_end < line.size() && line[name_end] == '\0')
+        warn(name_end + 1,
+             "a NUL byte ends the gate name: the module drops the rest of the column and asks the "
+             "fieldbus library for " +
+                 quoted_text(e.name) + "; expected no NUL byte in the file");
     check_blanks_around(e.name, name_start(line) + 1, "gate name",
                         "the fieldbus library is asked for the variable with it", warn);
     if (item_fits_value(e)) {

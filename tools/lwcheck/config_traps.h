@@ -1,7 +1,8 @@
 #pragma once
 // What the module loads without a word but will not work as it looks: a byte order mark, UTF-16,
-// line ends of CR alone, a Ctrl-Z that ends the file early, blanks around line 1 or a gate name, items that carry no
-// value, text after the last column. Each finding says what the module does and how to mend it.
+// line ends of CR alone, a Ctrl-Z that ends the file early, blanks around line 1 or a gate name, a NUL byte that ends a
+// name, items that carry no value, text after the last column. Each finding says what the module does and how to mend
+// it.
 
 #include "config/gate_record.h"
 

@@ -95,6 +95,7 @@ TEST(Checker, WarnsOfEveryTrapTheLoaderPassesSilently) {
         {"Ctrl-Z in a name", "fb\n" + rec("1", "a\x1a"), {{"W2:4", "this record, cut there"}, {"E2:1", "no gate"}}},
         {"Ctrl-Z in line 1", "fb\x1a\n" + rec("1", "a"), {{"W1:3", "cut to \"fb\""}, {"E2:1", "no gate"}}},
         {"Ctrl-Z first in the file", "\x1a" + rec("1", "a"), {{"W1:1", "cut to \"\""}, {"E1:1", "empty"}}},
+        {"NUL in a name", "fb\n" + rec("1", std::string("ab\0c", 4)), {{"W2:5", "library for \"ab\""}}},
         {"Ctrl-Z after the last line feed does no harm", "fb\n" + rec("1", "a") + "\x1a", {}},
         {"Ctrl-Z and a line feed after the last record do no harm", "fb\n" + rec("1", "a") + "\x1a\r\n", {}},
         {"Ctrl-Z before more records",
