@@ -12,6 +12,11 @@
 //   CreateSemaphoreW and CloseHandle are routed through this file, and what the runtime created
 //   and left open is closed once it has shut down.
 // - The emergency pool for exceptions thrown without memory is given back at unload.
+//
+// All of that on a real unload only. When the process ends, its other threads (a library's
+// background task among them) have been killed and may have held the heap's or the runtime's
+// locks: then only the DLL's own detach runs (the module's logger writes its closing line), and
+// the runtime's exit functions and the giving back are left to the end of the process.
 
 #include <windows.h>
 
@@ -22,6 +27,7 @@ void __freeres() noexcept;
 }
 
 extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved);
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 namespace media {
 namespace {
@@ -89,8 +95,10 @@ extern decltype(&CloseHandle) const close_handle_slot __asm__("__imp__CloseHandl
 decltype(&CloseHandle) const close_handle_slot = media::close_tracked_handle;
 
 // The DLL's entry point, around the C runtime's: on unload, once the runtime has run its exit
-// functions (static destructors, the frame registry's deregistration).
+// functions (static destructors, the frame registry's deregistration). At process exit (the
+// reserved argument is not null) the DLL's own DllMain alone.
 BOOL WINAPI dll_runtime_entry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved) return DllMain(instance, reason, reserved);
     const BOOL result = DllMainCRTStartup(instance, reason, reserved);
     if (reason == DLL_PROCESS_DETACH) {
         __gnu_cxx::__freeres();
