@@ -29,7 +29,7 @@ struct ConfigFile {
 bool load_gates(ModuleState& state, const ConfigFile& file, std::string& fieldbus_config_name) {
     Logger& log = state.log();
     const std::string& config_path = file.shown;
-    // Binary in both builds: the line ends are handled by the readers, and a Ctrl-Z ends nothing.
+    // Binary in both builds: the readers handle the line ends and the Ctrl-Z that ends text input.
     std::ifstream config;
     if (!platform::open_for_reading(config, file.opened) || !config.good()) {
         log_message<LogText::config_missing>(log.set_level(level_error), config_path);

@@ -20,15 +20,24 @@ FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf)
     enabled = settings.enabled;
     cap_bytes = log_cap_bytes(settings.max_size);
     if (!enabled) return;
+    // Room for the scopes that the module nests, so that pushing one takes no memory later.
+    scopes.reserve(reserved_scopes);
     if (file.open(file_name))
-        out << log_opening_prefix << current_time_text() << '\n';
+        put_frame_line(log_opening_prefix);
     else
         out.setstate(std::ios_base::badbit);
 }
 
 FileLogger::~FileLogger() {
-    if (enabled) out << log_closing_prefix << current_time_text() << '\n';
+    if (enabled) put_frame_line(log_closing_prefix);
     file.close();
+}
+
+void FileLogger::put_frame_line(const char* prefix) {
+    const TimeText now = current_time_of_day();
+    file.put_verbatim(prefix, std::strlen(prefix));
+    file.put_verbatim(now.text, time_text_length);
+    file.put_newline();
 }
 
 std::string_view FileLogger::top_scope() const {

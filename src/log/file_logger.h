@@ -55,6 +55,10 @@ private:
     Logger& write_integer(Integer value);
     // Stores bytes in the file buffer; a refusal fails the stream, as a failed insertion would.
     void put(const char* text, std::size_t count);
+    // The opening or closing line: the prefix and the time, past the gate.
+    void put_frame_line(const char* prefix);
+
+    static constexpr std::size_t reserved_scopes = 8;
 
     LogFileBuffer file;
     std::ostream out;

@@ -39,10 +39,17 @@ ExceptionState exception_state;
 constexpr std::size_t tracked_capacity = 32;
 HANDLE tracked_semaphores[tracked_capacity];
 
+// kernel32's own function of that name: the DLL's import slots of the two below lead here.
+template <class Function>
+Function* kernel32_function(const char* name) {
+    return reinterpret_cast<Function*>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
 HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count,
                                        LPCWSTR name) {
-    const HANDLE semaphore =
-        CreateSemaphoreExW(attributes, initial_count, maximum_count, name, 0, SEMAPHORE_ALL_ACCESS);
+    const HANDLE semaphore = kernel32_function<decltype(CreateSemaphoreW)>("CreateSemaphoreW")(
+        attributes, initial_count, maximum_count, name);
     if (semaphore) {
         for (HANDLE& slot : tracked_semaphores) {
             if (InterlockedCompareExchangePointer(&slot, semaphore, nullptr) == nullptr) break;
@@ -53,14 +60,12 @@ HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG in
 
 // Every CloseHandle of the DLL comes here (its import slot is routed too): a semaphore closed by
 // the runtime leaves the table, so that its handle value, which may be reused, is never closed
-// again. The close itself is kernel32's CloseHandle, found by name.
+// again.
 BOOL WINAPI close_tracked_handle(HANDLE handle) {
     for (HANDLE& slot : tracked_semaphores) {
         if (InterlockedCompareExchangePointer(&slot, nullptr, handle) == handle) break;
     }
-    const auto close_handle = reinterpret_cast<decltype(&CloseHandle)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CloseHandle")));
-    return close_handle(handle);
+    return kernel32_function<decltype(CloseHandle)>("CloseHandle")(handle);
 }
 
 void close_tracked_semaphores() {

@@ -48,9 +48,6 @@ void sleep_ms(unsigned milliseconds);
 // True when the process's standard input is a terminal (the tools prompt only then).
 bool stdin_is_terminal();
 
-// The process's resident memory (working set) in bytes, for the soak test; 0 when unknown.
-std::size_t resident_memory_bytes();
-
 // The most arguments a foreign call passes: the native build has a call for each count up to it.
 constexpr std::size_t call_foreign_max_arguments = 5;
 

@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-// Version 2: the process queries are kernel32's K32 entry points, not imports from psapi.dll.
-#define PSAPI_VERSION 2
-#include <psapi.h>
-
 #include <io.h>
 #include <share.h>
 
@@ -68,12 +64,6 @@ std::uint32_t executable_handle() {
 void sleep_ms(unsigned milliseconds) { Sleep(milliseconds); }
 
 bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
-
-std::size_t resident_memory_bytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
-}
 
 }  // namespace platform
 

@@ -258,6 +258,65 @@ TEST_F(FileLoggerTest, NoMemoryForAScopeNameKeepsPushAndPopBalanced) {
         log_body_is(body, "info:    : lost name\ninfo:    : above the lost one\ninfo:    Outer: outer again\n"));
 }
 
+// Without any memory every operation still works: a line longer than any before it is stored
+// whole whatever item ends it, and the lines after it carry their own level and scope.
+TEST_F(FileLoggerTest, EveryOperationWorksWithoutMemory) {
+    struct Case {
+        const char* what;
+        std::function<void(Logger&)> item;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"string", [](Logger& log) { log << std::string("s"); }, "s"},
+        {"text", [](Logger& log) { log << "t"; }, "t"},
+        {"char", [](Logger& log) { log << 'c'; }, "c"},
+        {"unsigned", [](Logger& log) { log << 7u; }, "7"},
+        {"int", [](Logger& log) { log << -7; }, "-7"},
+        {"double", [](Logger& log) { log << 2.5; }, "2.5"},
+        {"base", [](Logger& log) { log << log_base(16) << 255 << log_base(10); }, "ff"},
+        {"flush", [](Logger& log) { log << std::flush; }, ""},
+        {"level", [](Logger& log) { log.set_level(2); }, ""},
+        {"scope", [](Logger& log) { log.push_scope("Inner"); }, ""},
+        {"pop", [](Logger& log) { log.pop_scope(); }, ""},
+    };
+    const std::string long_text(3000, 'x');
+    for (const Case& c : cases) {
+        write_file("_logger", "level=0");
+        const bool pushes = std::string(c.what) == "scope";
+        {
+            FileLogger logger("media.log");
+            logger.push_scope("Outer");
+            logger.push_scope("Middle");
+            logger.set_level(0) << "short" << std::endl;
+            {
+                FailingAllocation no_memory;
+                logger.set_level(0) << long_text;
+                c.item(logger);
+                logger << std::endl;
+                logger.set_level(0) << "after" << std::endl;
+                if (pushes) logger.pop_scope();
+            }
+        }
+        const std::string scope_after = std::string(c.what) == "pop" ? "Outer" : pushes ? "Inner" : "Middle";
+        // A level set inside the line changes the gate, not the word already written.
+        EXPECT_TRUE(log_body_is(read_file("media.log"), "info:    Middle: short\ninfo:    Middle: " + long_text +
+                                                            c.shows + "\ninfo:    " + scope_after + ": after\n"))
+            << c.what;
+    }
+}
+
+TEST_F(FileLoggerTest, ClosingLineIsWrittenWithoutMemory) {
+    write_file("_logger", "level=0");
+    auto logger = std::make_unique<FileLogger>("media.log");
+    logger->push_scope("S");
+    logger->set_level(0) << "a" << std::endl;
+    {
+        FailingAllocation no_memory;
+        logger.reset();
+    }
+    EXPECT_TRUE(log_body_is(read_file("media.log"), "info:    S: a\n"));
+}
+
 // would_write answers what the next item would meet: the level in force against the threshold,
 // the switch, the cap, a log that could not be opened.
 TEST_F(FileLoggerTest, WouldWriteAnswersWhatTheNextItemMeets) {
