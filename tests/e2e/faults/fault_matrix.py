@@ -222,6 +222,13 @@ class Recovery(Case):
                       [error("StopMedia", "Nothing to do")],
                       lambda d: d.install(RunDir.simulator()), library=ARGS.failing_init_library)
 
+    def test_library_without_memory_initialisation(self):
+        # It exports names but no NLInitMemory: it cannot be made ready, so it is not bound.
+        self.run_case("library_without_memory_initialisation",
+                      START_HEAD + [error("StartMedia", "NLStartSimple: failed(900)")],
+                      [error("StopMedia", "Nothing to do")],
+                      lambda d: d.install(RunDir.simulator()), library=ARGS.library_without_init)
+
     def test_library_exporting_only_some_names(self):
         # The stub initialises, loads and marks, but has no NLDrvOpen and no NLConfigUnload.
         self.run_case("library_exporting_only_some_names",
@@ -569,6 +576,7 @@ def main():
     parser = mediatest.argument_parser()
     parser.add_argument("--partial-library", required=True)
     parser.add_argument("--failing-init-library", required=True)
+    parser.add_argument("--library-without-init", required=True)
     parser.add_argument("--threaded-library", required=True)
     ARGS, BUILD, argv = mediatest.parse_arguments(parser)
     RUNS = mediatest.RunFolders(BUILD, "faults")
