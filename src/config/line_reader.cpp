@@ -70,6 +70,7 @@ bool LineBlocks::next(std::string_view& line) {
         if (!in_.good()) return false;
         in_.read(block_.get(), static_cast<std::streamsize>(block_size_));
         filled_ = end_ = static_cast<std::size_t>(in_.gcount());
+        read_ += filled_;
         if (const void* mark = std::memchr(block_.get(), end_of_text_mark, filled_)) {
             end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
             at_mark_ = true;

@@ -5,6 +5,7 @@
 // same lines.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ public:
     // gives it. The view is valid until the next call. False at end of input or at a Ctrl-Z (the
     // line it cuts is not given: no line feed ended it) or on a failed read.
     bool next(std::string_view& line);
+    // The bytes of the lines given so far, their line ends included.
+    std::uint64_t consumed() const { return read_ - (filled_ - start_); }
 
 private:
     std::istream& in_;
@@ -55,6 +58,7 @@ private:
     std::size_t end_ = 0;     // at a Ctrl-Z in the block, its position
     std::size_t filled_ = 0;  // what was read into the block
     bool at_mark_ = false;
+    std::uint64_t read_ = 0;  // bytes read from the stream
     std::string straddling_;  // a line begun in an earlier block
 };
 

@@ -181,7 +181,7 @@ private:
         check_record_traps(line, record_, warning_at(number));
         if (load_stopped_ || !first.second) return;
         check_name(number, line);
-        report_.table.insert_if_absent(record_.id, record_.entry);
+        report_.table.append(record_.id, record_.entry);
     }
 
     // A gate that the module holds: its name on the plant, and once only.
