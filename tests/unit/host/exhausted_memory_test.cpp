@@ -29,9 +29,7 @@ std::string read_whole(const std::string& name) {
     return text.str();
 }
 
-void write_whole(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-}
+void write_whole(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 
 // Every line but the opening and the closing one, which carry the time.
 std::string without_frame(const std::string& log) {

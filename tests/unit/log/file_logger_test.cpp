@@ -1,4 +1,5 @@
 #include "log/file_logger.h"
+#include "log/formatted_line.h"
 #include "platform/platform.h"
 #include "tests/unit/log/failing_allocation.h"
 #include "tests/unit/log/log_test_support.h"
@@ -318,42 +319,118 @@ TEST_F(FileLoggerTest, ClosingLineIsWrittenWithoutMemory) {
 }
 
 // would_write answers what the next item would meet: the level in force against the threshold,
-// the switch, the cap, a log that could not be opened.
-TEST_F(FileLoggerTest, WouldWriteAnswersWhatTheNextItemMeets) {
+// the switch, the cap, a log that could not be opened. silent answers whether any line of the
+// module's levels can ever be written again, whatever level is in force.
+TEST_F(FileLoggerTest, WouldWriteAndSilentAnswerWhatTheNextItemMeets) {
     struct Case {
         const char* settings;
         int level;
         bool writes;
+        bool silent;
     };
     const Case cases[] = {
-        {"level=0", 0, true},
-        {"level=0", 2, true},
-        {"", 1, false},
-        {"", 2, true},
-        {"level=0\nenabled=false", 2, false},
-        {"level=2", -1, false},
+        {"level=0", 0, true, false},
+        {"level=0", 2, true, false},
+        {"", 1, false, false},
+        {"", 2, true, false},
+        {"level=2", -1, false, false},
+        {"level=3", 7, true, true},
+        {"level=3", 2, false, true},
+        {"level=0\nenabled=false", 2, false, true},
+        {"level=0\nmax_size=0", 0, false, true},
     };
     for (const Case& c : cases) {
         write_file("_logger", c.settings);
         FileLogger logger("media.log");
         logger.set_level(c.level);
         EXPECT_EQ(logger.would_write(), c.writes) << c.settings << " at level " << c.level;
+        EXPECT_EQ(logger.silent(), c.silent) << c.settings;
     }
     // With max_size=1 the cap is 1048576 bytes as stored.
     write_file("_logger", "level=0\nmax_size=1");
     FileLogger capped("media.log");
     capped.set_level(0);
     EXPECT_TRUE(capped.would_write());
+    EXPECT_FALSE(capped.silent());
     capped << std::string(1048576, 'x') << std::endl;
     EXPECT_FALSE(capped.would_write());
+    EXPECT_TRUE(capped.silent());
 }
 
-TEST_F(FileLoggerTest, LogThatCannotBeOpenedWouldWriteNothing) {
+TEST_F(FileLoggerTest, LogThatCannotBeOpenedIsSilent) {
     std::filesystem::create_directory("media.log");
     write_file("_logger", "level=0");
     FileLogger logger("media.log");
     logger.set_level(2);
     EXPECT_FALSE(logger.would_write());
+    EXPECT_TRUE(logger.silent());
+}
+
+// A line handed over whole is stored as its items and std::endl would be, in every state a line
+// can meet: at line start or continuing an open line, dropped by the level, with a NUL, a
+// newline or a null text inside.
+TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
+    struct Case {
+        const char* what;
+        std::function<void(FormattedLine&)> items;
+        std::function<void(Logger&)> before;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"items and numbers",
+         [](FormattedLine& l) {
+             l.text("id ");
+             l.number(4294967295u);
+             l.text(" ");
+             l.number(-12);
+         },
+         [](Logger& log) { log.set_level(0); }, "info:    S: id 4294967295 -12\n"},
+        {"continues an open line", [](FormattedLine& l) { l.text("b"); }, [](Logger& log) { log.set_level(2) << "a"; },
+         "error:   S: ab\n"},
+        {"dropped by the level", [](FormattedLine& l) { l.text("lost"); }, [](Logger& log) { log.set_level(-1); }, ""},
+        {"a base switch alone is the prefix",
+         [](FormattedLine& l) {
+             l.base(16);
+             l.base(10);
+         },
+         [](Logger& log) { log.set_level(0); }, "info:    S: \n"},
+        {"text up to its NUL, a null text, a newline inside",
+         [](FormattedLine& l) {
+             l.text("a\0b");
+             l.text(nullptr);
+             l.text("c\nd");
+         },
+         [](Logger& log) { log.set_level(0); }, "info:    S: ac\nd\n"},
+    };
+    for (const Case& c : cases) {
+        FormattedLine line;
+        c.items(line);
+        ASSERT_TRUE(line.fits()) << c.what;
+        EXPECT_TRUE(log_body_is(log_of("level=0\n",
+                                       [&](Logger& log) {
+                                           log.push_scope("S");
+                                           c.before(log);
+                                           log.write_line(line);
+                                       }),
+                                c.body))
+            << c.what;
+    }
+}
+
+TEST(FormattedLine, ALineThatDoesNotFitIsMarkedSo) {
+    FormattedLine line;
+    const std::string long_text(FormattedLine::capacity, 'x');
+    line.text(long_text.c_str());
+    EXPECT_TRUE(line.fits());
+    line.text("");
+    EXPECT_TRUE(line.fits());
+    line.text("y");
+    EXPECT_FALSE(line.fits());
+    FormattedLine many;
+    for (std::size_t i = 0; i < FormattedLine::max_items; ++i) many.base(16);
+    EXPECT_TRUE(many.fits());
+    many.base(10);
+    EXPECT_FALSE(many.fits());
 }
 
 TEST_F(FileLoggerTest, CreateLoggerGivesNullOnlyWithoutMemory) {
