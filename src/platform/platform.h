@@ -45,6 +45,12 @@ std::uint32_t executable_handle();
 
 void sleep_ms(unsigned milliseconds);
 
+// A value of the process's own environment, which outlives a library's unload: the simulator's
+// replay keeps its place in a recording there across the loads of one host, and mediahost reads
+// what the replay reported. "" when it is not set.
+std::string process_variable(const char* name);
+void set_process_variable(const char* name, const std::string& value);
+
 // True when the process's standard input is a terminal (the tools prompt only then).
 bool stdin_is_terminal();
 

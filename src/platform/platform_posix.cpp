@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 
 namespace media {
@@ -71,6 +72,13 @@ void sleep_ms(unsigned milliseconds) {
     timespec pause{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
 }
+
+std::string process_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+void set_process_variable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 

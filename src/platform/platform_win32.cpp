@@ -63,6 +63,14 @@ std::uint32_t executable_handle() {
 
 void sleep_ms(unsigned milliseconds) { Sleep(milliseconds); }
 
+std::string process_variable(const char* name) {
+    char value[1024];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+
+void set_process_variable(const char* name, const std::string& value) { SetEnvironmentVariableA(name, value.c_str()); }
+
 bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 
 }  // namespace platform
