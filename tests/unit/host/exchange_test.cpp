@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 0xaa = 1010 1010; bits 2..4 from the top are 0x38: kept 0x82, ORed with the request byte.
         MergeCase{"bit_field_middle", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x28}}, {{4, 0xaa}}},
         MergeCase{"bit_field_middle_set", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x10}}, {{4, 0x92}}},
+        // The request byte is ORed in as it stands, its bits outside the field too: 0x82 | 0x55.
+        MergeCase{"bit_field_request_byte_unmasked", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x55}}, {{4, 0xd7}}},
         MergeCase{"bit_field_top_bit_cleared", gate_item("b", 11, 0, 0, 0, 1), 0, {{0, 0x00}}, {{0, 0x2a}}},
         MergeCase{"bit_field_whole_byte", gate_item("b", 11, 224, 0, 0, 8), 0, {{224, 0x3c}}, {{224, 0x3c}}},
         MergeCase{"halves_first", gate_item("h", 13, 10), 0, {{10, 1}, {11, 2}}, {{10, 1}, {11, 2}}},
