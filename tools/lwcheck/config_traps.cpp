@@ -60,7 +60,7 @@ std::string quoted_text(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) {
         const unsigned byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
+        if (byte < 0x20 || byte >= 0x7f) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             quoted += escaped;
@@ -73,9 +73,9 @@ std::string quoted_text(const std::string& text) {
 
 bool is_end_of_file_mark(const std::string& rest) { return rest.size() == 1 && rest[0] == ctrl_z; }
 
-void check_first_line(const std::string& line, bool ended, const TrapFinding& warn) {
+void check_first_line(const std::string& line, bool ended, const TrapFinding& warn, const TrapFinding& differs) {
     if (is_utf16(line)) {
-        warn(1,
+        differs(1,
              "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
              "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
              "text (ANSI, or UTF-8 without a byte order mark)");
@@ -83,8 +83,8 @@ void check_first_line(const std::string& line, bool ended, const TrapFinding& wa
     }
     std::size_t name_begin = 0;
     if (starts_with(line, utf8_bom)) {
-        warn(1,
-             "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
+        differs(1,
+                "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
              "line 1: the fieldbus library is handed " +
                  quoted_text(line) +
                  " and does not find its configuration; expected the file saved without a byte order mark "
