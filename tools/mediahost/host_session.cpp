@@ -3,12 +3,14 @@
 #include "config/gate_config.h"
 #include "config/line_reader.h"
 #include "fieldbus/nl_api.h"
+#include "log/log_file_buffer.h"
 #include "log/log_format.h"
+#include "log/log_settings.h"
 #include "log/logger.h"
 #include "platform/platform.h"
 #include "platform/tool_platform.h"
 #include "sim/sim_rule_entry.h"
-#include "tools/mediahost/answer_reason.h"
+#include "sim/sim_status.h"
 #include "tools/mediahost/item_value.h"
 #include "tools/mediahost/poll_summary.h"
 
@@ -48,6 +50,29 @@ std::string library_start_reason() {
     return std::string(nl_library_file_name) + " loads, so its memory initialisation failed";
 }
 
+// The codes that the simulated step answers by itself; any other comes from a fault rule.
+bool simulator_answers(LibraryCall call, std::uint32_t code) {
+    switch (call) {
+    case LibraryCall::config_load:
+        return code == sim_file_not_opened || code == sim_file_malformed || code == sim_wrong_state;
+    case LibraryCall::gate_mark: return code == sim_unknown_variable || code == sim_wrong_state;
+    case LibraryCall::drv_open:
+    case LibraryCall::backtask_launch: return code == sim_wrong_state;
+    default: return false;
+    }
+}
+
+// What a start's status means when the loaded library is the simulator and the code its own.
+std::string simulator_meaning(LibraryCall call, std::uint32_t code) {
+    if (!simulator_answers(call, code)) return std::string();
+    platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
+    if (!library) return std::string();
+    const bool simulator = platform::find_symbol(library, nlsim_rule_symbol) != nullptr;
+    platform::free_library(library);
+    const char* meaning = simulator ? sim_status_meaning(static_cast<NlStatus>(code)) : nullptr;
+    return meaning ? std::string("; the simulator's ") + std::to_string(code) + ": " + meaning : std::string();
+}
+
 }  // namespace
 
 HostSession::HostSession(MediaBinding& media, const SessionOptions& options, const LoggingState& logging,
@@ -75,10 +100,20 @@ std::vector<std::string> HostSession::session_lines() {
     return logging_.log_held_elsewhere ? std::vector<std::string>() : log_.new_lines();
 }
 
+bool HostSession::log_capped() const {
+    // The module writes a line to the file when it ends it; the line that met the cap never ends,
+    // so the file stays short of the cap by that part of a line at most.
+    const std::uint64_t size = log_.size();
+    return size + log_line_part_size + 1024 >= logging_.cap_bytes;
+}
+
 std::string HostSession::no_reason() const {
     if (!logging_.errors_logged) return "no reason: logging is off, " + logging_.why_not;
-    if (log_.size() >= logging_.cap_bytes)
-        return std::string("no reason: ") + log_file_name + " has reached the size cap that max_size sets";
+    if (log_capped())
+        return std::string("no reason: ") + log_file_name + " reached its max_size of " +
+               std::to_string(logging_.max_size) + " MB (" + std::to_string(logging_.cap_bytes) +
+               " bytes), so the module writes no line to it until it is loaded again; raise max_size in " +
+               log_settings_file_name + ", or log at level=2 (failures only)";
     return std::string(log_file_name) + " tells no reason";
 }
 
@@ -187,6 +222,7 @@ void HostSession::report(const std::string& label, const char* command_name, con
     if (!done.ok()) {
         reason = refusal_reason(done.lines);
         if (reason.empty()) reason = no_reason();
+        if (!start_left_.empty()) reason = start_left_ + "; " + reason;
     }
     if (options_.format == OutputFormat::csv)
         write_csv_row(out_, row);
@@ -227,13 +263,62 @@ bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t
     return true;
 }
 
+std::string HostSession::marking_failure(const StartFailure& failure, const GateEntry*& gate,
+                                         std::uint32_t& id) const {
+    gate = nullptr;
+    if (!logging_.info_logged)
+        return ", on a gate that the log names at level=0 only";
+    // The gates are marked in ascending id: the failed one follows those marked.
+    std::size_t place = 0;
+    for (const auto& entry : gates_) {
+        if (place++ != failure.gates_marked) continue;
+        gate = &entry.second;
+        id = entry.first;
+        return ", on id " + std::to_string(id) + " \"" + gate->name + "\", after " +
+               std::to_string(failure.gates_marked) + " gates";
+    }
+    return ", after " + std::to_string(failure.gates_marked) + " gates";
+}
+
+std::string HostSession::start_left(const StartFailure& failure, const GateEntry* failed_gate,
+                                     std::uint32_t failed_id) const {
+    const std::string table = table_filled_ ? "the module's table holds the gates of an earlier start"
+                                            : "the module's table is empty";
+    switch (failure.kind) {
+    case LineKind::config_missing: return "the start failed at the configuration file, so " + table;
+    case LineKind::config_refused:
+        return "the start failed at a bad line of the configuration, so the module's table holds only the gates "
+               "before it and the library no configuration";
+    case LineKind::start_failed: break;
+    default: return "the start failed";
+    }
+    switch (failure.call) {
+    case LibraryCall::start_simple:
+        return failure.code == nl_already_loaded ? std::string() : "the start failed at NLStartSimple, so " + table;
+    case LibraryCall::config_load: return "the start failed at NLConfigLoad, so the library holds no configuration";
+    case LibraryCall::gate_mark:
+        return failed_gate ? "the start failed at NLGateMark on id " + std::to_string(failed_id) +
+                                 ", so it and the gates after it are not marked"
+                           : "the start failed at NLGateMark, so some gates are not marked";
+    case LibraryCall::drv_open: return "the start failed at NLDrvOpen, so the driver is not open";
+    case LibraryCall::backtask_launch:
+        return "the start failed at NLBacktaskLaunch, so the library's background task does not run";
+    default: return "the start failed";
+    }
+}
+
 bool HostSession::start() {
     long unused = 0;
     const int result = media_.start(unused);
     const std::vector<std::string> lines = session_lines();
     std::string reason;
+    start_left_.clear();
     if (result != 0) {
-        reason = start_failure(lines);
+        const StartFailure failure = read_start_failure(lines);
+        reason = failure.reason;
+        const GateEntry* failed_gate = nullptr;
+        std::uint32_t failed_id = 0;
+        if (failure.call == LibraryCall::gate_mark) reason += marking_failure(failure, failed_gate, failed_id);
         // Without lines to tell, a library that is not loaded still shows the start failed at
         // its first step.
         platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
@@ -242,8 +327,15 @@ bool HostSession::start() {
             reason = "failed at NLStartSimple (" + no_reason() + "): " + library_start_reason();
         else if (reason.empty())
             reason = "failed; " + no_reason();
-        else if (reason == "failed at NLStartSimple, status " + std::to_string(nl_start_failed))
+        else if (failure.call == LibraryCall::start_simple && failure.code == nl_start_failed)
             reason += ": " + library_start_reason();
+        else
+            reason += simulator_meaning(failure.call, failure.code);
+        start_left_ = start_left(failure, failed_gate, failed_id);
+        if (failure.call != LibraryCall::start_simple && failure.kind != LineKind::config_missing)
+            table_filled_ = true;
+    } else {
+        table_filled_ = true;
     }
     print_outcome("start: " + std::to_string(result), reason);
     print_log_lines(lines);
@@ -259,6 +351,7 @@ bool HostSession::stop() {
     print_outcome("stop: " + std::to_string(result), failures);
     print_log_lines(lines);
     running_ = false;
+    start_left_.clear();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "config/gate_table.h"
 #include "tools/common/media_binding.h"
 #include "tools/mediahost/answer_output.h"
+#include "tools/mediahost/answer_reason.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/log_tail.h"
 #include "tools/mediahost/logging_state.h"
@@ -70,6 +71,12 @@ private:
     // The lines the module logged since the last call.
     std::vector<std::string> session_lines();
     std::string no_reason() const;
+    // The size cap has stopped the log: a line that the module began is held back unwritten.
+    bool log_capped() const;
+    // What a failed start left, for the reasons after it.
+    std::string start_left(const StartFailure& failure, const GateEntry* failed_gate, std::uint32_t failed_id) const;
+    // The failed gate and its place, for a start that failed at NLGateMark.
+    std::string marking_failure(const StartFailure& failure, const GateEntry*& gate, std::uint32_t& id) const;
     std::ostream& notes() { return options_.format == OutputFormat::text ? out_ : notes_; }
 
     bool start();
@@ -91,6 +98,8 @@ private:
     std::string config_file_;
     std::string gates_error_;
     bool running_ = false;
+    bool table_filled_ = false;  // a start got past the configuration: the module's table holds gates
+    std::string start_left_;     // after a failed start: what it left, until the next start or stop
     bool quit_ = false;
     bool last_id_known_ = false;  // the id of the last request handed to WriteMedia
     std::uint32_t last_id_ = 0;

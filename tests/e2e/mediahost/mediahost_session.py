@@ -115,6 +115,40 @@ class Session(unittest.TestCase):
                 self.assertIn(reason, out[1])
                 self.assertTrue(out[3].startswith("read 9: status 0, length 0 (no reason: logging is off, "), out[3])
 
+    def test_reasons_name_the_fact(self):
+        misspelt = CONFIG.replace("3,nviPair", "3,nviPiar")
+        # (title, folder settings, commands, lines the output holds)
+        cases = [
+            ("a start that fails at a misspelt name", dict(config=misspelt, logger="level=0\n"),
+             ["start", "read 3", "read 1", "stop"],
+             ['start: -1 (failed at NLGateMark, status 6, on id 3 "nviPiar", after 2 gates; the simulator\'s 6: an '
+              'unknown variable: the gate\'s name is not in the network file)',
+              "read 3: status 0, length 0 (the start failed at NLGateMark on id 3, so it and the gates after it are "
+              "not marked; the read failed: NLGateRead answered status 6)"]),
+            ("the same at level 2, which does not name the gate", dict(config=misspelt), ["start"],
+             ["start: -1 (failed at NLGateMark, status 6, on a gate that the log names at level=0 only; the "
+              "simulator's 6: an unknown variable: the gate's name is not in the network file)"]),
+            ("reads after the library did not load", dict(library=False), ["start", "read 1"],
+             ["read 1: status 0, length 0 (the start failed at NLStartSimple, so the module's table is empty; "
+              "wrong id: no gate 1 in the module's table)"]),
+            ("reads after a bad configuration line", dict(config=CONFIG + "4,x\n"), ["start", "read 1"],
+             ["read 1: status 0, length 0 (the start failed at a bad line of the configuration, so the module's "
+              "table holds only the gates before it and the library no configuration; the read failed: "
+              "NLGateRead answered status 5)"]),
+            ("a live rule for a variable that the network lacks", {}, ["start", "sim fault NLGateRead:nvoTmp 5", "stop"],
+             ["sim fault NLGateRead:nvoTmp 5: refused: no variable nvoTmp in the network; the nearest: nvoTemp"]),
+            ("a log that reached max_size", dict(logger="level=0\nmax_size=1\n"),
+             ["start", "poll 1 --interval 0 --count 2600", "read 9", "stop"],
+             ["read 9: status 0, length 0 (no reason: media.log reached its max_size of 1 MB (1048576 bytes), so the "
+              "module writes no line to it until it is loaded again; raise max_size in _logger, or log at level=2 "
+              "(failures only))"]),
+        ]
+        for title, settings, commands, expected in cases:
+            with self.subTest(title):
+                out = lines_of(self.host(self.folder(title.replace(" ", "_"), **settings), commands).stdout)
+                for line in expected:
+                    self.assertIn(line, out)
+
     def test_poll_with_a_fault_changed_midway(self):
         path = self.folder("poll_fault_midway")
         script = ("start\n"
