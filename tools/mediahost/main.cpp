@@ -50,6 +50,8 @@ void print_usage(std::ostream& out) {
            "  --version, --help (-h, /?)\n"
            "With no command and no script, commands are read from standard input, with a prompt\n"
            "when it is a terminal; the end of input or Ctrl-C stops a running fieldbus first.\n"
+           "Exit status: 0 every command succeeded, 1 a command failed, 2 no session ran (a bad\n"
+           "option or command, a script that cannot be read, a module that does not load).\n"
         << command_summary;
 }
 
