@@ -12,6 +12,7 @@
 #include "sim/sim_rule_entry.h"
 #include "sim/sim_status.h"
 #include "tools/mediahost/item_value.h"
+#include "tools/mediahost/item_view.h"
 #include "tools/mediahost/poll_summary.h"
 
 #include <chrono>
@@ -148,13 +149,34 @@ void HostSession::print_value(std::uint32_t id, const unsigned char* value, cons
     const std::string decoded = item_value(*gate, value);
     if (!decoded.empty()) out_ << " = " << decoded;
     out_ << '\n';
-    const bool has_view = command.has_view || options_.has_view;
-    if (!has_view) return;
-    const TypedView& view = command.has_view ? command.view : options_.view;
-    const ItemPlace place = item_place(*gate);
-    std::string text, error;
-    out_ << "  as " << view_name(view) << ": "
-         << (view_bytes(view, value + place.offset, place.count, text, error) ? text : error) << '\n';
+    const TypedView* view = view_for(command, id);
+    if (!view) return;
+    const ItemView seen = view_item(*gate, value, *view);
+    out_ << "  as " << view_name(*view) << ": " << seen.text;
+    if (!seen.note.empty()) out_ << " (" << seen.note << ')';
+    out_ << '\n';
+}
+
+const TypedView* HostSession::view_for(const HostCommand& command, std::uint32_t id) const {
+    for (const auto* choice : {&command.gate_views, &options_.gate_views}) {
+        const auto found = choice->find(id);
+        if (found != choice->end()) return &found->second;
+    }
+    if (command.has_view) return &command.view;
+    return options_.has_view ? &options_.view : nullptr;
+}
+
+bool HostSession::find_gate(std::uint32_t& id, const std::string& name, const std::string& command_text) {
+    if (name.empty()) return true;
+    for (const auto& gate : gates_) {
+        if (gate.second.name != name) continue;
+        id = gate.first;
+        return true;
+    }
+    notes() << command_text << ": no gate named " << name << " in " << config_file_;
+    if (!gates_loaded_ && !gates_error_.empty()) notes() << " (" << gates_error_ << ')';
+    notes() << '\n';
+    return false;
 }
 
 HostSession::Exchange HostSession::exchange(const HostCommand& command, const unsigned char* request) {
@@ -182,11 +204,13 @@ HostSession::Exchange HostSession::exchange(const HostCommand& command, const un
     return done;
 }
 
-AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& command, const Exchange& done) const {
+AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& command, const Exchange& done,
+                                  const std::string& reason) const {
     AnswerRow row;
     row.time = done.time;
     row.command = command_name;
     row.status = done.status;
+    row.reason = reason;
     row.duration_ms = done.duration_ms;
     row.id_known = done.sent || last_id_known_;
     row.id = done.sent ? request_gate_id(done.request.data()) : last_id_;
@@ -195,35 +219,43 @@ AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& c
     row.name = gate->name;
     row.kind = data_type_name(gate->data_type);
     const ItemPlace place = item_place(*gate);
-    const bool writes = done.sent && request_is_write(done.request.data());
-    const unsigned char* image = writes ? done.request.data() + request_data_at
-                                        : reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at);
-    if (!writes && !done.ok()) return row;
-    row.raw = hex_text(image + place.offset, place.count);
-    const bool has_view = !writes && (command.has_view || options_.has_view);
-    if (has_view) {
-        std::string error;
-        const TypedView& view = command.has_view ? command.view : options_.view;
-        if (!view_bytes(view, image + place.offset, place.count, row.value, error)) row.value.clear();
-        // One number, not nan or inf, is a JSON number.
-        row.value_is_number =
-            view.type != ViewType::text && !row.value.empty() && row.value.find_first_of(" ni") == std::string::npos;
+    if (place.count == 0) return row;
+    if (done.sent && request_is_write(done.request.data())) {
+        // A write answers no value: the row holds what was written, of a pair the half alone.
+        const unsigned char* data = done.request.data() + request_data_at;
+        if (gate->data_type == data_type_halves) {
+            const std::size_t half = place.offset + (request_second_half(done.request.data()) ? 2 : 0);
+            row.written = std::to_string(data[half] << 8 | data[half + 1]);
+            row.raw = hex_text(data + half, 2);
+        } else {
+            row.written = item_value(*gate, data);
+            row.raw = hex_text(data + place.offset, place.count);
+        }
         return row;
     }
-    row.value = item_value(*gate, image);
-    row.value_is_number = gate->data_type == data_type_bit_field && !row.value.empty();
+    if (!done.ok()) return row;
+    const unsigned char* image = reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at);
+    row.raw = hex_text(image + place.offset, place.count);
+    const TypedView* view = view_for(command, row.id);
+    if (!view) {
+        row.value = item_value(*gate, image);
+        return row;
+    }
+    const ItemView seen = view_item(*gate, image, *view);
+    row.value = seen.text;
+    row.note = seen.note;
     return row;
 }
 
 void HostSession::report(const std::string& label, const char* command_name, const HostCommand& command,
                          const Exchange& done, bool compact) {
-    const AnswerRow row = answer_row(command_name, command, done);
     std::string reason;
     if (!done.ok()) {
         reason = refusal_reason(done.lines);
         if (reason.empty()) reason = no_reason();
         if (!start_left_.empty()) reason = start_left_ + "; " + reason;
     }
+    const AnswerRow row = answer_row(command_name, command, done, reason);
     if (options_.format == OutputFormat::csv)
         write_csv_row(out_, row);
     else if (options_.format == OutputFormat::jsonl)
@@ -235,9 +267,10 @@ void HostSession::report(const std::string& label, const char* command_name, con
     }
     std::string outcome;
     if (compact) {
-        outcome = row.time.substr(row.time.find('T') + 1) + ' ' + label + (row.name.empty() ? "" : " " + row.name) +
+        outcome = row.time.substr(row.time.find('T') + 1, 12) + ' ' + label + (row.name.empty() ? "" : " " + row.name) +
                   ": status " + std::to_string(done.status);
         if (done.ok() && !row.value.empty()) outcome += ", " + row.value;
+        if (done.ok() && !row.note.empty()) outcome += " (" + row.note + ")";
         outcome += " (" + milliseconds_text(done.duration_ms) + " ms)";
     } else {
         outcome = label + ": status " + std::to_string(done.status) + ", length " + std::to_string(done.length);
@@ -254,6 +287,8 @@ void HostSession::report(const std::string& label, const char* command_name, con
 
 bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids) {
     ids = command.ids;
+    for (std::size_t i = 0; i < ids.size() && i < command.id_names.size(); ++i)
+        if (!find_gate(ids[i], command.id_names[i], command.text)) return false;
     if (!command.all_gates) return true;
     if (!gates_loaded_) {
         notes() << command.text << ": no gates to read: " << gates_error_ << '\n';
@@ -369,17 +404,20 @@ bool HostSession::read(const HostCommand& command) {
 }
 
 bool HostSession::write(const HostCommand& command) {
-    const GateEntry* gate = gates_.find(command.id);
+    std::uint32_t id = command.id;
+    if (!find_gate(id, command.id_name, command.text)) return false;
+    const GateEntry* gate = gates_.find(id);
     if (!gate) {
-        notes() << command.text << ": no gate " << command.id << " in " << config_file_;
+        notes() << command.text << ": no gate " << id << " in " << config_file_;
         if (!gates_loaded_ && !gates_error_.empty()) notes() << " (" << gates_error_ << ')';
         notes() << '\n';
         return false;
     }
     RequestBytes request;
     std::string error;
-    if (!write_request(command.id, *gate, command.value, command.second_half, request, error)) {
-        notes() << command.text << ": gate " << command.id << " is " << data_type_name(gate->data_type) << ": wants "
+    if (!write_request(id, *gate, command.value, command.second_half, command.has_view ? &command.view : nullptr,
+                       request, error)) {
+        notes() << command.text << ": gate " << id << " is " << data_type_name(gate->data_type) << ": wants "
                 << error << '\n';
         return false;
     }
@@ -408,6 +446,18 @@ bool HostSession::poll(const HostCommand& command) {
     }
     summary.print(notes(), rounds, logging_.info_logged);
     return all_done;
+}
+
+bool HostSession::list() {
+    if (!gates_loaded_ && gates_.begin() == gates_.end()) {
+        notes() << "list: no gates: " << gates_error_ << '\n';
+        return false;
+    }
+    notes() << "gates of " << config_file_ << ":\n";
+    for (const auto& gate : gates_)
+        notes() << "  " << std::setw(10) << gate.first << "  " << std::left << std::setw(24)
+                << ('"' + gate.second.name + '"') << std::right << "  " << item_description(gate.second) << '\n';
+    return true;
 }
 
 bool HostSession::sim(const HostCommand& command) {
@@ -459,6 +509,7 @@ bool HostSession::run(const HostCommand& command) {
     case CommandKind::sleep: pause(command.sleep_ms); break;
     case CommandKind::sim: return sim(command);
     case CommandKind::help: notes() << command_summary; break;
+    case CommandKind::list: return list();
     case CommandKind::quit: quit_ = true; break;
     }
     print_log_lines(session_lines());

@@ -12,6 +12,7 @@
 #include "tools/mediahost/request_image.h"
 
 #include <istream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct SessionOptions {
     bool trace = false;     // show every line the module logs, not only its errors
     bool has_view = false;  // --as for every read that has none of its own
     TypedView view;
+    std::map<std::uint32_t, TypedView> gate_views;  // --as ID=TYPE
 };
 
 class HostSession {
@@ -63,7 +65,13 @@ private:
     Exchange exchange(const HostCommand& command, const unsigned char* request);
     void report(const std::string& label, const char* command_name, const HostCommand& command, const Exchange& done,
                 bool compact);
-    AnswerRow answer_row(const char* command_name, const HostCommand& command, const Exchange& done) const;
+    AnswerRow answer_row(const char* command_name, const HostCommand& command, const Exchange& done,
+                         const std::string& reason) const;
+    // The view of the gate's item: the command's for the gate, the session's for it, the
+    // command's for all, the session's for all; null for none.
+    const TypedView* view_for(const HostCommand& command, std::uint32_t id) const;
+    // The id of the gate of that name (none: the id stays); false, said, when no gate has it.
+    bool find_gate(std::uint32_t& id, const std::string& name, const std::string& command_text);
     void print_value(std::uint32_t id, const unsigned char* value, const HostCommand& command);
     void print_log_lines(const std::vector<std::string>& lines);
     // The outcome, with its reason in brackets when it has one.
@@ -85,6 +93,7 @@ private:
     bool write(const HostCommand& command);
     bool poll(const HostCommand& command);
     bool sim(const HostCommand& command);
+    bool list();
     bool gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids);
 
     MediaBinding& media_;

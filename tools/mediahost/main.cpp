@@ -8,6 +8,7 @@
 #include "platform/tool_platform.h"
 #include "resources/media_version.h"
 #include "tools/common/help_option.h"
+#include "tools/common/option_word.h"
 #include "tools/common/media_binding.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/host_session.h"
@@ -71,31 +72,35 @@ int usage_error(const std::string& message) {
 // run_session when the options are good, else the exit status.
 int parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const OptionWord option = option_word(argv[i]);
+        const std::string& arg = option.name;
         if (is_help_option(arg)) {
             print_usage(std::cout);
             return exit_all_done;
         }
-        if (arg == "--version") {
+        if (arg == "--version" || arg == "--trace") {
+            if (option.has_value) return usage_error(arg + " takes no value");
+            if (arg == "--trace") {
+                options.session.trace = true;
+                continue;
+            }
             std::cout << "mediahost " << MEDIA_VERSION << '\n';
             return exit_all_done;
         }
-        if (arg == "--trace") {
-            options.session.trace = true;
-            continue;
-        }
         if (arg == "--module" || arg == "--config" || arg == "--script" || arg == "--format" || arg == "--as") {
-            if (i + 1 == argc) return usage_error(arg + " needs a value");
-            const std::string value = argv[++i];
+            if (!option.has_value && i + 1 == argc) return usage_error(arg + " needs a value");
+            const std::string value = option.has_value ? option.value : argv[++i];
             if (arg == "--format" && !parse_format(value, options.session.format))
                 return usage_error("--format needs text, csv or jsonl, not " + value);
-            if (arg == "--as" && !(options.session.has_view = parse_view(value, options.session.view)))
-                return usage_error(std::string("--as needs one of ") + view_names + ", not " + value);
+            SessionOptions& session = options.session;
+            if (arg == "--as" && !parse_view_choice(value, session.has_view, session.view, session.gate_views))
+                return usage_error(std::string("--as needs one of ") + view_names + ", or ID=TYPE, not " + value);
             if (arg == "--module" || arg == "--config" || arg == "--script")
                 (arg == "--module" ? options.module : arg == "--config" ? options.config : options.script) = value;
             continue;
         }
-        for (const std::string& word : split_words(arg)) options.words.push_back(word);
+        if (arg.compare(0, 2, "--") == 0 && options.words.empty()) return usage_error("unknown option " + arg);
+        for (const std::string& word : split_words(argv[i])) options.words.push_back(word);
     }
     return run_session;
 }

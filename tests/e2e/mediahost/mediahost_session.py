@@ -33,7 +33,8 @@ CONFIG = ("plant.net\n"
 NETWORK = ("nv nvoTemp 2 0a1b\n"
            "nv nviMode 1 28\n"
            "nv nviPair 4 01f400c8\n")
-HEADER = ["time", "id", "name", "kind", "command", "status", "value", "raw", "duration_ms"]
+HEADER = ["time", "id", "name", "kind", "command", "status", "value", "raw", "duration_ms", "reason", "written", "note"]
+TIME = r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$"
 
 
 def read_file(path):
@@ -169,7 +170,7 @@ class Session(unittest.TestCase):
         first, second = rows[:30], rows[30:]
         self.assertEqual({row["status"] for row in first}, {"1"})
         for row in rows:
-            self.assertRegex(row["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}$")
+            self.assertRegex(row["time"], TIME)
             self.assertEqual(row["command"], "read")
             float(row["duration_ms"])
         by_id = {row["id"]: row for row in first}
@@ -198,24 +199,48 @@ class Session(unittest.TestCase):
 
     def test_json_lines_read_back(self):
         path = self.folder("json_lines", logger="level=0\n")
-        result = self.host(path, ["--format", "jsonl", "--as", "int16", "start", "read all", "write 2 7", "read 9",
-                                  "raw 010003000000", "stop"])
+        result = self.host(path, ["--format", "jsonl", "--as", "int16", "--as=3=float32", "start", "read all",
+                                  "write 2 7", "write nviPair 1234", "read 9", "raw 010003000000", "read nvoTemp",
+                                  "stop"])
         rows = [json.loads(line) for line in lines_of(result.stdout)]
         self.assertEqual([(r["command"], r["id"], r["status"]) for r in rows],
-                         [("read", 1, 1), ("read", 2, 1), ("read", 3, 1), ("write", 2, 1), ("read", 9, 0),
-                          ("raw", 3, 1)])
-        self.assertEqual(rows[0]["value"], 2587)
-        self.assertEqual(rows[0]["raw"], "0a1b")
-        self.assertEqual(rows[2]["value"], "500 200")
-        self.assertEqual(rows[3]["value"], 7)
-        self.assertEqual(rows[3]["raw"], "38")
-        self.assertEqual(rows[4]["name"], "")
+                         [("read", 1, 1), ("read", 2, 1), ("read", 3, 1), ("write", 2, 1), ("write", 3, 1),
+                          ("read", 9, 0), ("raw", 3, 1), ("read", 1, 1)])
+        # (row, field, value): one JSON type per field, every value a string.
+        expected = [
+            (0, "value", "2587"), (0, "raw", "0a1b"), (0, "note", ""),
+            (1, "value", "5"), (1, "note", ""),  # a bit field shows its field, whatever the view
+            (2, "value", "8.9632565e-38"), (2, "raw", "01f400c8"),  # gate 3's own view
+            (3, "value", ""), (3, "written", "7"), (3, "raw", "38"),
+            (4, "written", "1234"), (4, "raw", "04d2"),  # the half written, not the pair
+            (5, "name", ""), (5, "reason", "wrong id: no gate 9 in the module's table"),
+            (6, "raw", "04d200c8"), (7, "value", "2587"),  # the pair then holds 1234 200
+        ]
+        for index, field, value in expected:
+            self.assertEqual(rows[index][field], value, (index, field, rows[index]))
         for row in rows:
             self.assertEqual(sorted(row), sorted(HEADER))
             self.assertIsInstance(row["duration_ms"], float)
+            self.assertRegex(row["time"], TIME)
+            for field in ("value", "raw", "reason", "written", "note", "name", "kind"):
+                self.assertIsInstance(row[field], str)
         notes = lines_of(result.stderr)
         self.assertEqual(notes[0], "start: 0")
         self.assertIn("read 9: status 0 (wrong id: no gate 9 in the module's table)", notes)
+
+    def test_typed_views_in_the_text(self):
+        path = self.folder("typed_views")
+        out = lines_of(self.host(path, ["start", "read 1 --as float32", "read 2 --as uint8", "write nvoTemp 3.5 --as float32",
+                                        "write 3 -2 --as int16 --second-half", "read 3", "list", "stop"]).stdout)
+        for line in ["  as float32: 0a1b (2 byte(s) are not a whole number of float32 (4 byte(s) each): the item's own "
+                     "value)",
+                     "  as uint8: 5",
+                     "write nvoTemp 3.5 --as float32: gate 1 is bytes: wants an item of 4 byte(s) for float32, not one "
+                     "of 2",
+                     "  item: halves at byte 0 = 500 65534",
+                     "gates of lwconfig.lwc:",
+                     '           2  "nviMode"                 bit field at byte 0, bits 2..4 from the top']:
+            self.assertIn(line, out)
 
     def test_delays_show_in_the_durations(self):
         path = self.folder("delays", network=NETWORK + "delay NLGateRead:nviMode 30\n")
