@@ -431,7 +431,12 @@ bool HostSession::poll(const HostCommand& command) {
     if (!gate_ids(command, ids)) return false;
     PollSummary summary;
     std::size_t rounds = 0;
+    std::size_t overruns = 0;
     bool all_done = true;
+    // Round k begins at the first round's time plus k intervals; one that ends past the next
+    // round's time is an overrun, and the next begins at once.
+    const auto first = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds interval(command.interval_ms);
     while (!platform::interrupted()) {
         for (std::uint32_t id : ids) {
             if (platform::interrupted()) break;
@@ -442,9 +447,20 @@ bool HostSession::poll(const HostCommand& command) {
             all_done = done.ok() && all_done;
         }
         ++rounds;
-        if ((command.count != 0 && rounds >= command.count) || !pause(command.interval_ms)) break;
+        if (command.count != 0 && rounds >= command.count) break;
+        const auto next = first + interval * static_cast<long long>(rounds);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > next) {
+            overruns += command.interval_ms > 0;
+            continue;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+        if (!pause(static_cast<unsigned>(wait.count()))) break;
     }
     summary.print(notes(), rounds, logging_.info_logged);
+    if (overruns)
+        notes() << "  " << overruns << " round(s) overran the interval of " << command.interval_ms
+                << " ms: the next began late, at once\n";
     return all_done;
 }
 

@@ -50,7 +50,9 @@ void print_usage(std::ostream& out) {
            "  --trace          show every line the module logs under each command, not only errors\n"
            "  --version, --help (-h, /?)\n"
            "With no command and no script, commands are read from standard input, with a prompt\n"
-           "when it is a terminal; the end of input or Ctrl-C stops a running fieldbus first.\n"
+           "when it is a terminal; the end of input or Ctrl-C stops a running fieldbus first. Typed or\n"
+           "piped in, Ctrl-C ends the running command (a poll) and returns to the prompt; at the\n"
+           "prompt it ends the session.\n"
            "Exit status: 0 every command succeeded, 1 a command failed, 2 no session ran (a bad\n"
            "option or command, a script that cannot be read, a module that does not load).\n"
         << command_summary;
@@ -122,8 +124,9 @@ bool read_script(const std::string& file, std::vector<HostCommand>& commands) {
     return true;
 }
 
-// Commands typed or piped in, run one line at a time; a bad line is reported and skipped.
-bool run_input(HostSession& session) {
+// Commands typed or piped in, run one line at a time; a bad line is reported and skipped. Ctrl-C
+// while a command runs ends that command only; at the prompt, it ends the session.
+bool run_input(HostSession& session, std::ostream& notes) {
     const bool prompt = platform::stdin_is_terminal();
     bool all_done = true;
     std::string line;
@@ -139,6 +142,11 @@ bool run_input(HostSession& session) {
         for (const HostCommand& command : commands) {
             if (session.quit_requested() || platform::interrupted()) break;
             all_done = session.run(command) && all_done;
+        }
+        if (platform::interrupted() && !session.quit_requested()) {
+            platform::clear_interrupt();
+            notes << "interrupted: the command ended" << (session.running() ? ", the fieldbus still runs" : "")
+                  << "; Ctrl-C at the prompt, or quit, ends the session\n";
         }
     }
     return all_done;
@@ -208,7 +216,7 @@ int main(int argc, char** argv) {
 
     platform::catch_interrupt();
     const bool from_input = options.words.empty() && options.script.empty();
-    const bool all_done = from_input ? run_input(session) : run_commands(session, commands);
+    const bool all_done = from_input ? run_input(session, notes) : run_commands(session, commands);
     // The end of input and Ctrl-C end the session as a host ends it: the fieldbus stopped, then
     // the module unloaded, so that media.log gets its closing line.
     if ((from_input || platform::interrupted()) && session.running()) {

@@ -228,6 +228,28 @@ class Session(unittest.TestCase):
         self.assertEqual(notes[0], "start: 0")
         self.assertIn("read 9: status 0 (wrong id: no gate 9 in the module's table)", notes)
 
+    def test_habits_of_other_tools(self):
+        slow = NETWORK + "delay NLGateRead 30\n"
+        # (title, network, arguments, lines the output holds, exit status)
+        cases = [
+            ("a poll whose rounds overrun their period", slow, ["start", "poll 1 --interval=10 --count 3", "stop"],
+             ["  2 round(s) overran the interval of 10 ms: the next began late, at once"], 0),
+            ("ids in hex and by name", NETWORK, ["start", "read 0x1", "read nviMode", "read nvoTmp", "stop"],
+             ["read 0x1: status 1, length 226", "read nviMode: status 1, length 226",
+              "read nvoTmp: no gate named nvoTmp in lwconfig.lwc"], 1),
+            ("an option's value after =", NETWORK, ["--format=csv", "start", "read 1", "stop"], [], 0),
+        ]
+        for title, network, argv, expected, status in cases:
+            with self.subTest(title):
+                result = self.host(self.folder(title.replace(" ", "_"), network=network), argv)
+                self.assertEqual(result.returncode, status, lines_of(result.stdout))
+                out = lines_of(result.stdout)
+                for line in expected:
+                    self.assertIn(line, out)
+        unknown = self.host(self.folder("unknown_word"), ["start", "strat"])
+        self.assertEqual(unknown.returncode, 2)
+        self.assertEqual(lines_of(unknown.stderr)[0], "mediahost: unknown command 'strat'")
+
     def test_typed_views_in_the_text(self):
         path = self.folder("typed_views")
         out = lines_of(self.host(path, ["start", "read 1 --as float32", "read 2 --as uint8", "write nvoTemp 3.5 --as float32",
@@ -300,6 +322,31 @@ class Session(unittest.TestCase):
         self.assertTrue(any(line.startswith("poll summary: ") for line in out), out)
         self.assertEqual(out[-1], "stop: 0")
         self.assertTrue(lines_of(read_file(log))[-1].startswith("closed: "))
+
+    @unittest.skipIf(sys.platform == "win32", "POSIX signals")
+    def test_ctrl_c_in_a_poll_typed_in_returns_to_the_prompt(self):
+        if BUILD.windows:
+            self.skipTest("Ctrl-C is a console event under Wine, not a signal that a test can send")
+        path = self.folder("ctrl_c_typed", logger="level=0\n")
+        process = subprocess.Popen([os.path.join(path, "mediahost")], cwd=path, env=BUILD.environment(path),
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process.stdin.write(b"start\npoll all --interval 20\n")
+        process.stdin.flush()
+        log = os.path.join(path, "media.log")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and (not os.path.exists(log) or read_file(log).count(b"answer:") < 6):
+            time.sleep(0.02)
+        process.send_signal(signal.SIGINT)
+        # What is typed after the Ctrl-C still runs: the session goes on.
+        out, _ = process.communicate(b"read 1\nquit\n", timeout=60)
+        out = lines_of(out)
+        self.assertEqual(process.returncode, 0, out)
+        summary = next(i for i, line in enumerate(out) if line.startswith("poll summary: "))
+        interrupted = out.index("interrupted: the command ended, the fieldbus still runs; Ctrl-C at the prompt, or "
+                                "quit, ends the session")
+        self.assertLess(summary, interrupted)
+        self.assertIn("read 1: status 1, length 226", out[interrupted:])
+        self.assertEqual(out[-1], "stop: 0")
 
     def test_every_tool_prints_its_usage(self):
         for tool in ("mediahost", "lwcheck", "lwlog"):
