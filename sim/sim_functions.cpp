@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "sim/journal.h"
 #include "sim/network_file.h"
+#include "sim/replay.h"
 #include "sim/sim_rule_entry.h"
 #include "sim/sim_status.h"
 
@@ -49,6 +50,14 @@ NlAnswer init_memory() {
     return answer;
 }
 
+// While replaying a recording, the call's recorded answer (and value, for a read).
+bool replayed(NlFunction function, NlStatus& status, const char* text = nullptr, unsigned char* buffer = nullptr) {
+    std::uint32_t result = 0;
+    if (!replay_answer(function, text, buffer, result)) return false;
+    status = static_cast<NlStatus>(result);
+    return true;
+}
+
 std::string_view name_of(const char* gate_name) { return gate_name ? gate_name : ""; }
 
 // What the network's rules make this call answer (0: behave normally), after the call's delay.
@@ -75,6 +84,9 @@ NlStatus read_variable(const char* function, const char* gate_name, std::uint32_
                        bool on_net) {
     JournalLine line(function);
     line.text(gate_name).number(flags).output(value);
+    NlStatus recorded = 0;
+    if (replayed(on_net ? NlFunction::NLGateReadOnNet : NlFunction::NLGateRead, recorded, gate_name, value))
+        return line.finish(recorded);
     if (NlStatus fault = rule_answer(bus().network.faults, function, gate_name)) return line.finish(fault);
     NetworkVariable* variable = nullptr;
     if (NlStatus refused = find_marked(gate_name, value, on_net, variable)) return line.finish(refused);
@@ -84,8 +96,10 @@ NlStatus read_variable(const char* function, const char* gate_name, std::uint32_
 }
 
 // Closes one running part: refused when it is not running, or when a fault rule says so.
-NlStatus close_part(const char* function, bool& running) {
+NlStatus close_part(NlFunction replayed_as, const char* function, bool& running) {
     JournalLine line(function);
+    NlStatus recorded = 0;
+    if (replayed(replayed_as, recorded)) return line.finish(recorded);
     if (NlStatus fault = rule_answer(bus().network.faults, function)) return line.finish(fault);
     if (!running) return line.finish(sim_wrong_state);
     running = false;
@@ -95,15 +109,23 @@ NlStatus close_part(const char* function, bool& running) {
 }  // namespace
 
 NlAnswer NL_CALLING_CONVENTION NLInitMemory() {
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLInitMemory, recorded))
+        return static_cast<NlAnswer>(JournalLine("NLInitMemory").finish(static_cast<NlAnswer>(recorded)));
     return static_cast<NlAnswer>(JournalLine("NLInitMemory").finish(init_memory()));
 }
 
 NlAnswer NL_CALLING_CONVENTION NLInitMemoryInternal() {
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLInitMemoryInternal, recorded))
+        return static_cast<NlAnswer>(JournalLine("NLInitMemoryInternal").finish(static_cast<NlAnswer>(recorded)));
     return static_cast<NlAnswer>(JournalLine("NLInitMemoryInternal").finish(init_memory()));
 }
 
 NlStatus NL_CALLING_CONVENTION NLFreeMemory() {
     JournalLine line("NLFreeMemory");
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLFreeMemory, recorded)) return line.finish(recorded);
     if (NlStatus fault = rule_answer(bus().network.faults, "NLFreeMemory")) return line.finish(fault);
     bus() = Fieldbus{};
     return line.finish(0);
@@ -113,6 +135,8 @@ NlStatus NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t
                                             std::uint32_t d) {
     JournalLine line("NLConfigLoad");
     line.text(file_name).number(a).number(b).number(c).number(d);
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLConfigLoad, recorded, file_name)) return line.finish(recorded);
     Fieldbus& bus_state = bus();
     if (!file_name) return line.finish(sim_null_argument);
     if (!bus_state.memory_ready || bus_state.config_loaded) return line.finish(sim_wrong_state);
@@ -133,7 +157,7 @@ NlStatus NL_CALLING_CONVENTION NLConfigLoad(const char* file_name, std::uint32_t
 
 NlStatus NL_CALLING_CONVENTION NLConfigUnload() {
     Fieldbus& b = bus();
-    const NlStatus result = close_part("NLConfigUnload", b.config_loaded);
+    const NlStatus result = close_part(NlFunction::NLConfigUnload, "NLConfigUnload", b.config_loaded);
     if (result == 0) b.network = Network{};
     return result;
 }
@@ -142,6 +166,8 @@ NlStatus NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a
                                           std::uint32_t instance) {
     JournalLine line("NLGateMark");
     line.text(gate_name).number(a).number(b).number(instance);
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLGateMark, recorded, gate_name)) return line.finish(recorded);
     Fieldbus& bus_state = bus();
     if (NlStatus fault = rule_answer(bus_state.network.faults, "NLGateMark", gate_name)) return line.finish(fault);
     if (!gate_name) return line.finish(sim_null_argument);
@@ -155,6 +181,8 @@ NlStatus NL_CALLING_CONVENTION NLGateMark(const char* gate_name, std::uint32_t a
 NlStatus NL_CALLING_CONVENTION NLDoConvert(std::uint32_t a) {
     JournalLine line("NLDoConvert");
     line.number(a);
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLDoConvert, recorded)) return line.finish(recorded);
     if (NlStatus fault = rule_answer(bus().network.faults, "NLDoConvert")) return line.finish(fault);
     return line.finish(0);
 }
@@ -162,6 +190,8 @@ NlStatus NL_CALLING_CONVENTION NLDoConvert(std::uint32_t a) {
 NlStatus NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t a) {
     JournalLine line("NLDrvOpen");
     line.number(a);
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLDrvOpen, recorded)) return line.finish(recorded);
     Fieldbus& b = bus();
     if (NlStatus fault = rule_answer(b.network.faults, "NLDrvOpen")) return line.finish(fault);
     if (!b.config_loaded || b.driver_open) return line.finish(sim_wrong_state);
@@ -169,11 +199,15 @@ NlStatus NL_CALLING_CONVENTION NLDrvOpen(std::uint32_t a) {
     return line.finish(0);
 }
 
-NlStatus NL_CALLING_CONVENTION NLDrvClose() { return close_part("NLDrvClose", bus().driver_open); }
+NlStatus NL_CALLING_CONVENTION NLDrvClose() {
+    return close_part(NlFunction::NLDrvClose, "NLDrvClose", bus().driver_open);
+}
 
 NlStatus NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     JournalLine line("NLBacktaskLaunch");
     line.number(a).number(b).number(c);
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLBacktaskLaunch, recorded)) return line.finish(recorded);
     Fieldbus& bus_state = bus();
     if (NlStatus fault = rule_answer(bus_state.network.faults, "NLBacktaskLaunch")) return line.finish(fault);
     if (!bus_state.driver_open || bus_state.backtask_launched) return line.finish(sim_wrong_state);
@@ -181,7 +215,9 @@ NlStatus NL_CALLING_CONVENTION NLBacktaskLaunch(std::uint32_t a, std::uint32_t b
     return line.finish(0);
 }
 
-NlStatus NL_CALLING_CONVENTION NLBacktaskStop() { return close_part("NLBacktaskStop", bus().backtask_launched); }
+NlStatus NL_CALLING_CONVENTION NLBacktaskStop() {
+    return close_part(NlFunction::NLBacktaskStop, "NLBacktaskStop", bus().backtask_launched);
+}
 
 NlStatus NL_CALLING_CONVENTION NLGateRead(const char* gate_name, std::uint32_t flags, unsigned char* value) {
     return read_variable("NLGateRead", gate_name, flags, value, false);
@@ -200,6 +236,8 @@ NlStatus NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t 
         // The journal shows the bytes that land in the variable; 16 when the name is unknown.
         line.bytes(value, known != variables.end() ? known->second.value.size() : 16);
     }
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLGateWrite, recorded, gate_name, value)) return line.finish(recorded);
     if (NlStatus fault = rule_answer(bus().network.faults, "NLGateWrite", gate_name)) return line.finish(fault);
     NetworkVariable* variable = nullptr;
     if (NlStatus refused = find_marked(gate_name, value, true, variable)) return line.finish(refused);
@@ -208,20 +246,28 @@ NlStatus NL_CALLING_CONVENTION NLGateWrite(const char* gate_name, std::uint32_t 
 }
 
 NlAnswer NL_CALLING_CONVENTION NLIsBacktaskLaunched() {
-    return static_cast<NlAnswer>(JournalLine("NLIsBacktaskLaunched").finish(bus().backtask_launched));
+    NlStatus recorded = bus().backtask_launched;
+    replayed(NlFunction::NLIsBacktaskLaunched, recorded);
+    return static_cast<NlAnswer>(JournalLine("NLIsBacktaskLaunched").finish(static_cast<NlAnswer>(recorded)));
 }
 
 NlAnswer NL_CALLING_CONVENTION NLIsDrvOpened() {
-    return static_cast<NlAnswer>(JournalLine("NLIsDrvOpened").finish(bus().driver_open));
+    NlStatus recorded = bus().driver_open;
+    replayed(NlFunction::NLIsDrvOpened, recorded);
+    return static_cast<NlAnswer>(JournalLine("NLIsDrvOpened").finish(static_cast<NlAnswer>(recorded)));
 }
 
 NlAnswer NL_CALLING_CONVENTION NLIsConfigLoaded() {
-    return static_cast<NlAnswer>(JournalLine("NLIsConfigLoaded").finish(bus().config_loaded));
+    NlStatus recorded = bus().config_loaded;
+    replayed(NlFunction::NLIsConfigLoaded, recorded);
+    return static_cast<NlAnswer>(JournalLine("NLIsConfigLoaded").finish(static_cast<NlAnswer>(recorded)));
 }
 
 NlStatus NL_CALLING_CONVENTION NLCallbackInstFree(std::uint32_t instance) {
     JournalLine line("NLCallbackInstFree");
     line.number(instance);
+    NlStatus recorded = 0;
+    if (replayed(NlFunction::NLCallbackInstFree, recorded)) return line.finish(recorded);
     if (NlStatus fault = rule_answer(bus().network.faults, "NLCallbackInstFree")) return line.finish(fault);
     return line.finish(0);
 }

@@ -12,6 +12,7 @@ constexpr NlStatus sim_file_malformed = 4;
 constexpr NlStatus sim_wrong_state = 5;  // called out of order: nothing loaded, not open, twice
 constexpr NlStatus sim_unknown_variable = 6;
 constexpr NlStatus sim_not_marked = 7;
+constexpr NlStatus sim_not_recorded = 8;  // replay: the recording holds no such call
 
 // What the simulator means by one of its own codes, for an integrator; null for any other code,
 // which only a fault rule answers.

@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-// Version 2: the process queries are kernel32's K32 entry points, not imports from psapi.dll.
-#define PSAPI_VERSION 2
-#include <psapi.h>
-
 #include <io.h>
 #include <share.h>
 
@@ -29,12 +25,20 @@ std::string executable_path() {
     return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
 }
 
+// The longest path the system has; executable_path keeps its 260 for the log's sake.
+constexpr DWORD longest_path = 32768;
+
+std::string executable_path_whole() {
+    std::string path(longest_path, '\0');
+    const DWORD length = GetModuleFileNameA(nullptr, &path[0], longest_path);
+    path.resize(length < longest_path ? length : longest_path - 1);
+    return path;
+}
+
 std::wstring executable_path_wide() {
-    // The longest path the system has; the ANSI query above keeps its 260 for the log's sake.
-    constexpr DWORD capacity = 32768;
-    std::wstring path(capacity, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, &path[0], capacity);
-    path.resize(length < capacity ? length : capacity - 1);
+    std::wstring path(longest_path, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], longest_path);
+    path.resize(length < longest_path ? length : longest_path - 1);
     return path;
 }
 
@@ -59,13 +63,15 @@ std::uint32_t executable_handle() {
 
 void sleep_ms(unsigned milliseconds) { Sleep(milliseconds); }
 
-bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
-
-std::size_t resident_memory_bytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+std::string process_variable(const char* name) {
+    char value[1024];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
+
+void set_process_variable(const char* name, const std::string& value) { SetEnvironmentVariableA(name, value.c_str()); }
+
+bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 
 }  // namespace platform
 

@@ -52,7 +52,8 @@ void print_usage(std::ostream& out) {
            "  2  a file cannot be read, or a bad option\n"
            "  3  the module loads the file, but a gate's name is not on the plant (--names)\n"
            "  4  the module loads the file, but not as it is written: it drops a last record without its\n"
-           "     line feed, or hands the library a name with a byte order mark or UTF-16 bytes\n"
+           "     line feed or what follows a Ctrl-Z, or hands the library a name with a byte order mark\n"
+           "     or UTF-16 bytes\n"
            "  5  warnings, with --strict\n";
 }
 

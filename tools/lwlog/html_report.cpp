@@ -1,5 +1,6 @@
 #include "tools/lwlog/html_report.h"
 
+#include "tools/common/html_text.h"
 #include "tools/lwlog/report_output.h"
 
 #include <algorithm>
@@ -16,25 +17,6 @@ constexpr int bar_width = 520;
 constexpr int row_height = 18;
 constexpr int strip_width = 1000;
 constexpr int strip_margin = 10;
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            // Control bytes have no place in XML: shown as the replacement character.
-            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'
-                       ? std::string("\xEF\xBF\xBD")
-                       : std::string(1, c);
-        }
-    }
-    return out;
-}
 
 std::string gate_label(std::uint32_t id, const GateCounts& gate) {
     return "id " + std::to_string(id) + (gate.name.empty() ? "" : " " + gate.name);
@@ -95,8 +77,8 @@ void write_bars(std::ostream& out, const LogReport& report) {
         out << "<g class=\"gate\" data-id=\"" << id << "\"";
         if (!report.frame.detailed) out << " data-ok=\"-\" data-fallbacks=\"-\"";
         for (const Segment& s : parts) out << " data-" << s.key << "=\"" << s.count << "\"";
-        out << "><title>" << escaped(title_text) << "</title>";
-        out << "<text x=\"0\" y=\"" << y + 13 << "\">" << escaped(gate_label(id, gate)) << "</text>";
+        out << "><title>" << html_escaped(title_text) << "</title>";
+        out << "<text x=\"0\" y=\"" << y + 13 << "\">" << html_escaped(gate_label(id, gate)) << "</text>";
         double x = label_width;
         for (const Segment& s : parts) {
             if (!s.count) continue;
@@ -105,7 +87,7 @@ void write_bars(std::ostream& out, const LogReport& report) {
                 << row_height - 4 << "\" fill=\"" << s.colour << "\"/>";
             x += w;
         }
-        out << "<text x=\"" << x + 6 << "\" y=\"" << y + 13 << "\" class=\"counts\">" << escaped(counts.str())
+        out << "<text x=\"" << x + 6 << "\" y=\"" << y + 13 << "\" class=\"counts\">" << html_escaped(counts.str())
             << "</text></g>\n";
     }
     out << "</svg>\n";
@@ -148,7 +130,7 @@ void write_strip(std::ostream& out, const LogReport& report, const LogTimeline& 
             }
         }
         out << "<g class=\"run\" data-line=\"" << run.first_line << "\" data-failures=\"" << run.failures
-            << "\"><title>" << escaped(title.str()) << "</title>";
+            << "\"><title>" << html_escaped(title.str()) << "</title>";
         if (run.starts)
             out << "<rect x=\"" << x << "\" y=\"4\" width=\"" << run_width << "\" height=\"18\" fill=\""
                 << (run.starts_failed ? "#d32f2f" : "#1e88e5") << "\"/>";
@@ -171,21 +153,12 @@ void write_html(std::ostream& out, const std::string& file, const LogReport& rep
                 bool configured) {
     std::ostringstream text;
     print_text(text, file, report, configured);
-    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<link rel=\"icon\" href=\"data:,\">\n<title>lwlog: "
-        << escaped(file)
-        << "</title>\n<style>\n"
-           "body { font-family: sans-serif; margin: 1.5em; color: #212121; }\n"
-           "svg text { font-family: sans-serif; font-size: 12px; fill: #212121; }\n"
-           "svg text.counts { fill: #616161; }\n"
-           ".legend span { margin-right: 1.2em; }\n"
-           ".legend i { display: inline-block; width: 0.9em; height: 0.9em; margin-right: 0.3em; vertical-align: middle; }\n"
-           "pre { background: #f5f5f5; padding: 1em; overflow-x: auto; }\n"
-           "</style>\n</head>\n<body>\n<h1>"
-        << escaped(file) << "</h1>\n<p class=\"verdict\"><b>Verdict:</b> " << escaped(verdict(report)) << "</p>\n";
+    write_html_head(out, "lwlog: " + file);
+    out << "<h1>" << html_escaped(file) << "</h1>\n<p class=\"verdict\"><b>Verdict:</b> "
+        << html_escaped(verdict(report)) << "</p>\n";
     write_bars(out, report);
     write_strip(out, report, timeline);
-    out << "<h2>The report</h2>\n<pre>" << escaped(text.str()) << "</pre>\n</body>\n</html>\n";
+    out << "<h2>The report</h2>\n<pre>" << html_escaped(text.str()) << "</pre>\n</body>\n</html>\n";
 }
 
 }  // namespace media

@@ -14,6 +14,7 @@
 #include "tools/mediahost/item_value.h"
 #include "tools/mediahost/item_view.h"
 #include "tools/mediahost/poll_summary.h"
+#include "tools/mediahost/replay_note.h"
 
 #include <chrono>
 #include <fstream>
@@ -497,6 +498,13 @@ bool HostSession::sim(const HostCommand& command) {
 }
 
 bool HostSession::run(const HostCommand& command) {
+    const bool done = run_one(command);
+    const std::string replay = replay_note(replay_seen_);
+    if (!replay.empty()) notes() << "replay: " << replay << '\n';
+    return done;
+}
+
+bool HostSession::run_one(const HostCommand& command) {
     long unused = 0;
     switch (command.kind) {
     case CommandKind::open: notes() << "open: " << media_.open(unused) << '\n'; break;

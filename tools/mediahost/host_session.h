@@ -87,6 +87,7 @@ private:
     std::string marking_failure(const StartFailure& failure, const GateEntry*& gate, std::uint32_t& id) const;
     std::ostream& notes() { return options_.format == OutputFormat::text ? out_ : notes_; }
 
+    bool run_one(const HostCommand& command);
     bool start();
     bool stop();
     bool read(const HostCommand& command);
@@ -112,6 +113,7 @@ private:
     bool quit_ = false;
     bool last_id_known_ = false;  // the id of the last request handed to WriteMedia
     std::uint32_t last_id_ = 0;
+    std::string replay_seen_;  // the simulator's last replay note, once shown
 };
 
 }  // namespace media
