@@ -235,8 +235,7 @@ class Session(unittest.TestCase):
             ("a poll whose rounds overrun their period", slow, ["start", "poll 1 --interval=10 --count 3", "stop"],
              ["  2 round(s) overran the interval of 10 ms: the next began late, at once"], 0),
             ("ids in hex and by name", NETWORK, ["start", "read 0x1", "read nviMode", "read nvoTmp", "stop"],
-             ["read 0x1: status 1, length 226", "read nviMode: status 1, length 226",
-              "read nvoTmp: no gate named nvoTmp in lwconfig.lwc"], 1),
+             ["read 0x1: status 1, length 226", "read nviMode: status 1, length 226"], 1),
             ("an option's value after =", NETWORK, ["--format=csv", "start", "read 1", "stop"], [], 0),
         ]
         for title, network, argv, expected, status in cases:
@@ -246,6 +245,9 @@ class Session(unittest.TestCase):
                 out = lines_of(result.stdout)
                 for line in expected:
                     self.assertIn(line, out)
+                if "by name" in title:
+                    self.assertTrue(any(line.startswith("read nvoTmp: no gate named nvoTmp in ") and
+                                        line.endswith("lwconfig.lwc") for line in out), out)
         unknown = self.host(self.folder("unknown_word"), ["start", "strat"])
         self.assertEqual(unknown.returncode, 2)
         self.assertEqual(lines_of(unknown.stderr)[0], "mediahost: unknown command 'strat'")
@@ -260,9 +262,9 @@ class Session(unittest.TestCase):
                      "write nvoTemp 3.5 --as float32: gate 1 is bytes: wants an item of 4 byte(s) for float32, not one "
                      "of 2",
                      "  item: halves at byte 0 = 500 65534",
-                     "gates of lwconfig.lwc:",
                      '           2  "nviMode"                 bit field at byte 0, bits 2..4 from the top']:
             self.assertIn(line, out)
+        self.assertTrue(any(line.startswith("gates of ") and line.endswith("lwconfig.lwc:") for line in out), out)
 
     def test_delays_show_in_the_durations(self):
         path = self.folder("delays", network=NETWORK + "delay NLGateRead:nviMode 30\n")
