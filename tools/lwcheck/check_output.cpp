@@ -84,9 +84,9 @@ void print_diagnostics(std::ostream& out, const std::string& file, const std::ve
     }
     for (const auto& [d, flood] : cut) {
         const char* what = d->severity == Severity::error ? "error" : "warning";
-        out << file << ": " << what << ": " << flood->more << " more " << (flood->more == 1 ? what : std::string(what) + 's')
-            << " like that of line " << flood->first_line << ", on lines " << flood->from_line << " to "
-            << flood->to_line << '\n';
+        out << file << ": " << what << ": " << flood->more << " more "
+            << (flood->more == 1 ? what : std::string(what) + 's') << " like that of line " << flood->first_line
+            << ", on lines " << flood->from_line << " to " << flood->to_line << '\n';
     }
 }
 
@@ -96,11 +96,13 @@ void print_summary(std::ostream& out, const std::string& file, const CheckReport
         << counted(report.warnings, "warning", "warnings") << ": the module "
         << (report.module_loads() ? "loads" : "refuses") << " this file";
     if (report.module_loads() && report.not_as_written)
-        out << ", but not as it is written: " << counted(report.not_as_written, "error says", "errors say") << " what it "
+        out << ", but not as it is written: " << counted(report.not_as_written, "error says", "errors say")
+            << " what it "
             << "holds instead";
     if (report.module_loads() && report.names_not_on_plant)
-        out << (report.not_as_written ? "; and " : ", but ") << "its start fails at NLGateMark: "
-            << counted(report.names_not_on_plant, "gate name is", "gate names are") << " not on the plant";
+        out << (report.not_as_written ? "; and " : ", but ")
+            << "its start fails at NLGateMark: " << counted(report.names_not_on_plant, "gate name is", "gate names are")
+            << " not on the plant";
     out << '\n';
 }
 

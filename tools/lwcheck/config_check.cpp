@@ -158,8 +158,7 @@ private:
             lost = out.str();
         }
         add(number, line.size() + 1, Severity::error,
-            "the last line has no line feed, so the module drops " + lost + "; expected a line feed at its end",
-            true);
+            "the last line has no line feed, so the module drops " + lost + "; expected a line feed at its end", true);
     }
 
     // A minus sign in an unsigned column reads as its value modulo 2^32: -1 is 4294967295.

@@ -73,19 +73,19 @@ std::string quoted_text(const std::string& text) {
 void check_first_line(const std::string& line, bool ended, const TrapFinding& warn, const TrapFinding& differs) {
     if (is_utf16(line)) {
         differs(1,
-             "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
-             "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
-             "text (ANSI, or UTF-8 without a byte order mark)");
+                "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
+                "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
+                "text (ANSI, or UTF-8 without a byte order mark)");
         return;
     }
     std::size_t name_begin = 0;
     if (starts_with(line, utf8_bom)) {
         differs(1,
                 "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
-             "line 1: the fieldbus library is handed " +
-                 quoted_text(line) +
-                 " and does not find its configuration; expected the file saved without a byte order mark "
-                 "(plain text, or UTF-8 without BOM)");
+                "line 1: the fieldbus library is handed " +
+                    quoted_text(line) +
+                    " and does not find its configuration; expected the file saved without a byte order mark "
+                    "(plain text, or UTF-8 without BOM)");
         name_begin = 3;
     }
     if (!ended) return;

@@ -87,8 +87,8 @@ int rank(int status) {
 
 int worse(int a, int b) { return rank(a) >= rank(b) ? a : b; }
 
-int check_configuration(const std::string& file, const PlantNames* plant, bool table, bool strict,
-                        std::ostream& out, std::size_t width) {
+int check_configuration(const std::string& file, const PlantNames* plant, bool table, bool strict, std::ostream& out,
+                        std::size_t width) {
     std::string data;
     if (!read_file(file, data)) {
         std::cerr << "lwcheck: cannot read " << file << '\n';

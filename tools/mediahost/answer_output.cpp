@@ -85,7 +85,8 @@ std::string local_time_now() {
     if (!utc_time) return std::string();
     const std::tm utc = *utc_time;
     // The offset from the two calendars: at most a day apart.
-    const int days = local.tm_year != utc.tm_year ? (local.tm_year > utc.tm_year ? 1 : -1) : local.tm_yday - utc.tm_yday;
+    const int days =
+        local.tm_year != utc.tm_year ? (local.tm_year > utc.tm_year ? 1 : -1) : local.tm_yday - utc.tm_yday;
     const int offset = days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 + (local.tm_min - utc.tm_min);
     const int magnitude = offset < 0 ? -offset : offset;
     char text[64];

@@ -12,7 +12,7 @@ namespace media {
 
 // For a StartMedia that answered -1, as far as its lines tell.
 struct StartFailure {
-    std::string reason;  // "failed at NLDrvOpen, status 5", "failed: cannot open FILE", ...; or empty
+    std::string reason;             // "failed at NLDrvOpen, status 5", "failed: cannot open FILE", ...; or empty
     LineKind kind = LineKind::bad;  // start_failed, config_missing or config_refused
     LibraryCall call = LibraryCall::none;
     std::uint32_t code = 0;

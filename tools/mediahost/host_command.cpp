@@ -260,8 +260,8 @@ bool parse_view_choice(const std::string& value, bool& has_view, TypedView& view
 
 bool parse_commands(const std::vector<std::string>& words, std::vector<HostCommand>& commands, std::string& error) {
     std::vector<std::string> current;
-    int arguments = 0;          // of the current command, so far
-    bool value_next = false;    // the word after an option is its value
+    int arguments = 0;        // of the current command, so far
+    bool value_next = false;  // the word after an option is its value
     const auto finish = [&]() {
         if (current.empty()) return true;
         HostCommand command;

@@ -15,19 +15,19 @@ enum class CommandKind { open, close, start, stop, read, write, raw, answer, pol
 
 struct HostCommand {
     CommandKind kind = CommandKind::open;
-    std::uint32_t id = 0;            // write
-    std::string id_name;             // write: the gate by its name instead
-    std::vector<std::uint32_t> ids;  // read, poll
+    std::uint32_t id = 0;               // write
+    std::string id_name;                // write: the gate by its name instead
+    std::vector<std::uint32_t> ids;     // read, poll
     std::vector<std::string> id_names;  // for each of ids: the gate's name when it was given so, else empty
-    bool all_gates = false;          // read all, poll all: every configured gate in id order
-    std::string value;               // write: the item's value; raw: the request in hex; sim: the rule
-    bool second_half = false;        // write to a gate of two halves
-    bool has_view = false;           // read, poll, write: --as TYPE
+    bool all_gates = false;             // read all, poll all: every configured gate in id order
+    std::string value;                  // write: the item's value; raw: the request in hex; sim: the rule
+    bool second_half = false;           // write to a gate of two halves
+    bool has_view = false;              // read, poll, write: --as TYPE
     TypedView view;
     std::map<std::uint32_t, TypedView> gate_views;  // read, poll: --as ID=TYPE
-    unsigned interval_ms = 1000;  // poll: pause between rounds
-    unsigned long count = 0;      // poll: rounds, 0 until Ctrl-C
-    unsigned sleep_ms = 0;        // sleep
+    unsigned interval_ms = 1000;                    // poll: pause between rounds
+    unsigned long count = 0;                        // poll: rounds, 0 until Ctrl-C
+    unsigned sleep_ms = 0;                          // sleep
     // What the host hands the module: the size of its request and answer buffers (0: none at all).
     int request_size = media::request_size;
     int answer_size = media::answer_size;

@@ -299,11 +299,9 @@ bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t
     return true;
 }
 
-std::string HostSession::marking_failure(const StartFailure& failure, const GateEntry*& gate,
-                                         std::uint32_t& id) const {
+std::string HostSession::marking_failure(const StartFailure& failure, const GateEntry*& gate, std::uint32_t& id) const {
     gate = nullptr;
-    if (!logging_.info_logged)
-        return ", on a gate that the log names at level=0 only";
+    if (!logging_.info_logged) return ", on a gate that the log names at level=0 only";
     // The gates are marked in ascending id: the failed one follows those marked.
     std::size_t place = 0;
     for (const auto& entry : gates_) {
@@ -317,9 +315,9 @@ std::string HostSession::marking_failure(const StartFailure& failure, const Gate
 }
 
 std::string HostSession::start_left(const StartFailure& failure, const GateEntry* failed_gate,
-                                     std::uint32_t failed_id) const {
-    const std::string table = table_filled_ ? "the module's table holds the gates of an earlier start"
-                                            : "the module's table is empty";
+                                    std::uint32_t failed_id) const {
+    const std::string table =
+        table_filled_ ? "the module's table holds the gates of an earlier start" : "the module's table is empty";
     switch (failure.kind) {
     case LineKind::config_missing: return "the start failed at the configuration file, so " + table;
     case LineKind::config_refused:
@@ -368,8 +366,7 @@ bool HostSession::start() {
         else
             reason += simulator_meaning(failure.call, failure.code);
         start_left_ = start_left(failure, failed_gate, failed_id);
-        if (failure.call != LibraryCall::start_simple && failure.kind != LineKind::config_missing)
-            table_filled_ = true;
+        if (failure.call != LibraryCall::start_simple && failure.kind != LineKind::config_missing) table_filled_ = true;
     } else {
         table_filled_ = true;
     }
@@ -418,8 +415,8 @@ bool HostSession::write(const HostCommand& command) {
     std::string error;
     if (!write_request(id, *gate, command.value, command.second_half, command.has_view ? &command.view : nullptr,
                        request, error)) {
-        notes() << command.text << ": gate " << id << " is " << data_type_name(gate->data_type) << ": wants "
-                << error << '\n';
+        notes() << command.text << ": gate " << id << " is " << data_type_name(gate->data_type) << ": wants " << error
+                << '\n';
         return false;
     }
     const Exchange done = exchange(command, request.data());

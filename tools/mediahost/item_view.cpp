@@ -33,7 +33,8 @@ ItemView view_item(const GateEntry& gate, const unsigned char* image, const Type
         return seen;
     }
     // One number, not nan or inf.
-    seen.number = view.type != ViewType::text && !seen.text.empty() && seen.text.find_first_of(" ni") == std::string::npos;
+    seen.number =
+        view.type != ViewType::text && !seen.text.empty() && seen.text.find_first_of(" ni") == std::string::npos;
     return seen;
 }
 

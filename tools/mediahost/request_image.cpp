@@ -37,7 +37,8 @@ bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& v
         error = "its field's value, which no --as changes";
         return false;
     }
-    if (view && gate.data_type == data_type_halves) return encode_view(*view, value, 2, data + (second_half ? 2 : 0), error);
+    if (view && gate.data_type == data_type_halves)
+        return encode_view(*view, value, 2, data + (second_half ? 2 : 0), error);
     if (view) return encode_view(*view, value, gate.length, data, error);
     unsigned long long number = 0;
     switch (gate.data_type) {

@@ -76,9 +76,7 @@ std::string text_of(const unsigned char* bytes, std::size_t count) {
     return text;
 }
 
-bool is_signed(ViewType type) {
-    return type == ViewType::int8 || type == ViewType::int16 || type == ViewType::int32;
-}
+bool is_signed(ViewType type) { return type == ViewType::int8 || type == ViewType::int16 || type == ViewType::int32; }
 
 // The bits of an integer of `width` bytes written as text; false when it is none or does not fit.
 bool integer_bits(ViewType type, std::size_t width, const std::string& text, std::uint32_t& bits) {

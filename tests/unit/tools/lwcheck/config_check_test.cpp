@@ -87,7 +87,8 @@ TEST(Checker, WarnsOfEveryTrapTheLoaderPassesSilently) {
                      8) +
              rec("1", "a"),
          {{"E1:1", "UTF-16"}, {"E2:1", "NUL byte"}}},
-        {"a minus sign in an unsigned column", "fb\n1,a,1,0,1,0,0,-1,0,0,0,0,0\n",
+        {"a minus sign in an unsigned column",
+         "fb\n1,a,1,0,1,0,0,-1,0,0,0,0,0\n",
          {{"W2:15", "\"-1\" has a minus sign"}}},
         {"line ends of CR alone", "fb\r" + rec("1", "a", "\r"), {{"W1:3", "whole file as line 1"}, {"E2:1", ""}}},
         {"a CR alone inside a record",

@@ -87,10 +87,12 @@ TEST(MediahostCommands, RefuseBadOnesWithTheReason) {
          "bad command 'read 1 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
          "uint32, float32 (each also with -le), text, or ID=TYPE"},
         {"read 1 all", "bad command 'read 1 all': all stands alone: it is every configured gate"},
-        {"write 1 2 --as int64", "bad command 'write 1 2 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
-                                 "uint32, float32 (each also with -le), text"},
-        {"read 1 --as 1=int64", "bad command 'read 1 --as 1=int64': --as needs one of int8, uint8, int16, uint16, int32, "
-                                "uint32, float32 (each also with -le), text, or ID=TYPE"},
+        {"write 1 2 --as int64",
+         "bad command 'write 1 2 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
+         "uint32, float32 (each also with -le), text"},
+        {"read 1 --as 1=int64",
+         "bad command 'read 1 --as 1=int64': --as needs one of int8, uint8, int16, uint16, int32, "
+         "uint32, float32 (each also with -le), text, or ID=TYPE"},
         {"start foo", "unknown command 'foo'"},
         {"write 1 2 3", "unknown command '3'"},
         {"read 1 --count 2", "bad command 'read 1 --count 2': unknown option --count"},
@@ -118,7 +120,7 @@ struct PlacementCase {
     const char* value;
     bool second_half;
     std::vector<std::pair<std::size_t, unsigned char>> data;  // nonzero bytes of the request's data
-    const char* as = nullptr;                                  // the typed write's view
+    const char* as = nullptr;                                 // the typed write's view
 };
 
 TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
@@ -172,7 +174,8 @@ TEST(MediahostRequests, RefuseAValueThatDoesNotSuitTheGate) {
         const char* as;
         std::uint32_t length;  // of the byte range
         const char* value;
-    } typed[] = {{"float32", 4, "1e99"}, {"uint8", 1, "-1"}, {"int8", 1, "128"}, {"int16", 4, "1"}, {"float32", 4, "x"}};
+    } typed[] = {
+        {"float32", 4, "1e99"}, {"uint8", 1, "-1"}, {"int8", 1, "128"}, {"int16", 4, "1"}, {"float32", 4, "x"}};
     for (const TypedCase& c : typed) {
         RequestBytes request;
         std::string error;
