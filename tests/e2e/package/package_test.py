@@ -173,9 +173,9 @@ class Readme(unittest.TestCase):
         for path in FILES + ["simulator/" + network_file()]:
             with self.subTest(path):
                 self.assertIn(path.replace("/", "\\"), self.text)
-        for usage in ("tools\\lwcheck.exe [--table] [--names FILE] [--logger FILE] [FILE]",
+        for usage in ("tools\\lwcheck.exe [--strict] [--table] [--names FILE] [--logger FILE]",
                       "mediahost.exe --script demo.script", "tools\\lwlog.exe [--config lwconfig.lwc] [--csv] [--html FILE]",
-                      "[--fail-on failures] [--follow [--interval S]] [FILE]", "level=", "max_size=", "enabled="):
+                      "[--fail-on failures [--accept-cut]]", "[--follow [--interval S]] [FILE]", "level=", "max_size=", "enabled="):
             with self.subTest(usage):
                 self.assertIn(usage, self.text)
 
@@ -230,7 +230,7 @@ class UnpackedSession(unittest.TestCase):
         csv = self.run_tool([os.path.join(UNPACKED, "tools", "lwlog.exe"), "--csv", "--config",
                              "lwconfig.lwc", "media.log"], folder).splitlines()
         self.assertEqual("id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,"
-                         "last_failure", csv[0])
+                         "last_failure,log_cut", csv[0])
         with open(os.path.join(folder, "lwconfig.lwc")) as config:
             ids = [line.split(",")[0] for line in config.read().splitlines()[1:]]
         rows = [row.split(",") for row in csv[1:]]
