@@ -41,8 +41,10 @@ HANDLE tracked_semaphores[tracked_capacity];
 
 HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count,
                                        LPCWSTR name) {
-    const HANDLE semaphore =
-        CreateSemaphoreExW(attributes, initial_count, maximum_count, name, 0, SEMAPHORE_ALL_ACCESS);
+    // kernel32's own CreateSemaphoreW, found by name: the DLL's import slot leads back here.
+    const auto create_semaphore = reinterpret_cast<decltype(&CreateSemaphoreW)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSemaphoreW")));
+    const HANDLE semaphore = create_semaphore(attributes, initial_count, maximum_count, name);
     if (semaphore) {
         for (HANDLE& slot : tracked_semaphores) {
             if (InterlockedCompareExchangePointer(&slot, semaphore, nullptr) == nullptr) break;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-// Version 2: the process queries are kernel32's K32 entry points, not imports from psapi.dll.
+// For the layout of the process counters only: the query itself is found by name (resident_memory_bytes).
 #define PSAPI_VERSION 2
 #include <psapi.h>
 
@@ -69,10 +69,14 @@ void set_process_variable(const char* name, const std::string& value) { SetEnvir
 
 bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 
+// Found by name, not imported: Windows XP has no K32GetProcessMemoryInfo, and answers 0.
 std::size_t resident_memory_bytes() {
+    using Query = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "K32GetProcessMemoryInfo")));
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+    return query && query(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 }
 
 }  // namespace platform
