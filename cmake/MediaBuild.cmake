@@ -18,6 +18,9 @@ target_compile_options(media_warnings INTERFACE
   $<$<AND:$<BOOL:${MEDIA_WARNINGS_AS_ERRORS}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
 
 if(WIN32)
+  # The floor of the package: a P6-class processor (the code uses CMOV and FCOMI) without SSE, as
+  # the toolchain's runtime libraries are built; floating point on the x87 unit.
+  add_compile_options(-march=pentiumpro -mtune=generic -mfpmath=387)
   # A host built with MSVC calls in with a stack aligned to 4 bytes only; realign where needed.
   add_compile_options(-mincoming-stack-boundary=2)
   # Everything the module and the tools need is linked in: only system DLLs stay imports.
@@ -53,6 +56,8 @@ if(WIN32)
   # Runs a Windows program under Wine in this build tree's own prefix.
   set(MEDIA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix that the tests run in")
   set(MEDIA_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${MEDIA_WINE_PREFIX})
+  # A prefix of its own in which Wine says it is Windows XP SP3, for the suites run there too.
+  set(MEDIA_RUN_WINXP ${CMAKE_SOURCE_DIR}/scripts/wine-run --windows winxp ${MEDIA_WINE_PREFIX}-winxp)
 else()
   set(MEDIA_RUN)
 endif()
@@ -97,15 +102,23 @@ macro(media_add_subdirectories)
   endforeach()
 endmacro()
 
-# add_media_e2e_test(NAME SCRIPT [ARGS...]): a Python end-to-end test. The script gets
-# --build-dir and --runner (empty natively, the Wine runner in the Windows build) before ARGS.
+# add_media_e2e_test(NAME SCRIPT [WINXP] [ARGS...]): a Python end-to-end test. The script gets
+# --build-dir and --runner (empty natively, the Wine runner in the Windows build) before ARGS;
+# with WINXP (Windows build only) the runner of the prefix that says it is Windows XP.
 function(add_media_e2e_test name script)
-  string(REPLACE ";" " " runner "${MEDIA_RUN}")
+  cmake_parse_arguments(PARSE_ARGV 2 E "WINXP" "" "")
+  set(run ${MEDIA_RUN})
+  set(fixture wine)
+  if(E_WINXP)
+    set(run ${MEDIA_RUN_WINXP})
+    set(fixture wine_winxp)
+  endif()
+  string(REPLACE ";" " " runner "${run}")
   add_test(NAME ${name}
-    COMMAND ${Python3_EXECUTABLE} ${script} --build-dir ${CMAKE_BINARY_DIR} --runner=${runner} ${ARGN})
+    COMMAND ${Python3_EXECUTABLE} ${script} --build-dir ${CMAKE_BINARY_DIR} --runner=${runner} ${E_UNPARSED_ARGUMENTS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/e2e;PYTHONDONTWRITEBYTECODE=1")
   if(WIN32)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture})
   endif()
 endfunction()
 

@@ -41,6 +41,7 @@ public:
     Logger& set_level(int) override { return *this; }
     // Every dump is formatted, so that its use of the logger is checked too.
     bool would_write() const override { return true; }
+    bool silent() const override { return false; }
 
 private:
     Logger& item() {

@@ -3,14 +3,14 @@
 // once, so that a test reads the calls in order with their arguments and results:
 //   NLGateWrite "nvoTemp" 0 0a0b0c0d -> 0
 // NLSIM_JOURNAL is read once, when the library is loaded. Without a journal no line is built: a
-// call then costs what the library's own work costs, as the benchmarks' floors need.
+// call then costs what the library's own work costs, as the benchmarks' floors need. A line is
+// built on the stack and takes no memory from the heap: a host that has run out of memory still
+// gets its calls journalled, each line whole.
 
 #include "fieldbus/nl_functions.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace media {
 
@@ -28,15 +28,25 @@ public:
     // Whether this line is kept: a caller skips work that only the journal needs.
     bool on() const { return on_; }
 
+    // The longest line of the simulator's own pieces: a name, four numbers, a whole value in
+    // hex, the result.
+    static constexpr std::size_t capacity = 640;
+    static constexpr std::size_t max_borrowed = 2;
+
 private:
-    // What the line holds after each own piece: a caller's text, written in place.
+    void append(const char* text, std::size_t count);
+
+    // A caller's text, written in place where the line held this many bytes.
     struct Borrowed {
-        std::size_t after;  // the length of line_ at the point where the text goes
+        std::size_t after;
         const char* text;
     };
     bool on_;
-    std::string line_;
-    std::vector<Borrowed> borrowed_;
+    bool overflowed_ = false;  // a piece did not fit: the line is dropped whole
+    std::size_t size_ = 0;
+    char line_[capacity];
+    Borrowed borrowed_[max_borrowed];
+    std::size_t borrowed_count_ = 0;
 };
 
 }  // namespace media

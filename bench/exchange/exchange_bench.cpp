@@ -1,6 +1,7 @@
 // One WriteMedia + ReadMedia pair, for a read and for a write of each kind of item, on the module's
 // own sequences (a ModuleState with the logger made from "_logger", the simulator bound by the real
-// loader), each next to its floor in the same run:
+// loader), each next to its floor in the same run. Each figure's pairs go to a thousand gates of
+// its kind in a shuffled order, the floor's calls to the same variables in the same order:
 // - logging off, or at threshold 2 where every line of a good exchange is dropped: the simulator
 //   calls that the pair makes, called straight;
 // - logging at info: the same bytes as the same flushed lines, written straight to a file, and the
@@ -43,8 +44,9 @@ private:
     std::unique_ptr<Logger> logger_;
 };
 
-bool run_pair(ModuleState& state, const RequestBytes& request) {
-    AnswerBytes answer{};
+// One pair into the answer buffer that every pair of the run shares, as the floor's calls share
+// their value buffer.
+bool run_pair(ModuleState& state, const RequestBytes& request, AnswerBytes& answer) {
     int length = 0;
     write_media(state, reinterpret_cast<const char*>(request.data()), request_size, length);
     read_media(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
@@ -54,34 +56,49 @@ bool run_pair(ModuleState& state, const RequestBytes& request) {
 
 void pair(benchmark::State& run, Bench bench, ExchangeItem item, LogMode mode) {
     ModuleLogger logger(*bench.state, mode.settings);
-    const auto request = exchange_request(item);
-    if (!run_pair(*bench.state, request)) run.SkipWithError("the exchange failed");
-    for (auto _ : run) run_pair(*bench.state, request);
+    const std::vector<ExchangePair> pairs = exchange_pairs(item);
+    AnswerBytes answer{};
+    for (const ExchangePair& p : pairs)
+        if (!run_pair(*bench.state, p.request, answer)) run.SkipWithError("the exchange failed");
+    PairCycle cycle(pairs.size());
+    for (auto _ : run) run_pair(*bench.state, pairs[cycle.next()].request, answer);
 }
 
 void library_floor(benchmark::State& run, Bench bench, ExchangeItem item) {
+    const std::vector<ExchangePair> pairs = exchange_pairs(item);
     std::array<unsigned char, gate_value_size> value{};
-    for (auto _ : run) exchange_library_calls(*bench.library, item, value.data());
+    PairCycle cycle(pairs.size());
+    for (auto _ : run) exchange_library_calls(*bench.library, item, pairs[cycle.next()], value.data());
 }
 
-// The lines that one pair logs at info, as the logger stores them.
-std::vector<std::string> lines_of_one_pair(Bench bench, ExchangeItem item) {
+// The lines that each pair of a round logs at info, as the logger stores them.
+std::vector<std::vector<std::string>> lines_of_each_pair(Bench bench, const std::vector<ExchangePair>& pairs) {
     ModuleLogger logger(*bench.state, log_everything);
-    run_pair(*bench.state, exchange_request(item));
-    std::vector<std::string> lines = split_lines(read_file("media.log"));
-    lines.erase(lines.begin());  // the opening line, written once per log
+    std::vector<std::vector<std::string>> lines;
+    AnswerBytes answer{};
+    std::size_t seen = 0;
+    for (const ExchangePair& p : pairs) {
+        run_pair(*bench.state, p.request, answer);
+        const std::string log = read_file("media.log", seen);
+        seen += log.size();
+        lines.push_back(split_lines(log));
+    }
+    lines.front().erase(lines.front().begin());  // the opening line, written once per log
     return lines;
 }
 
 void lines_floor(benchmark::State& run, Bench bench, ExchangeItem item) {
-    const std::vector<std::string> lines = lines_of_one_pair(bench, item);
+    const std::vector<ExchangePair> pairs = exchange_pairs(item);
+    const std::vector<std::vector<std::string>> lines = lines_of_each_pair(bench, pairs);
     FlushedLines file("floor.log");
     std::array<unsigned char, gate_value_size> value{};
+    PairCycle cycle(pairs.size());
     for (auto _ : run) {
-        exchange_library_calls(*bench.library, item, value.data());
-        file.write(lines);
+        const std::size_t at = cycle.next();
+        exchange_library_calls(*bench.library, item, pairs[at], value.data());
+        file.write(lines[at]);
     }
-    run.counters["lines"] = static_cast<double>(lines.size());
+    run.counters["lines"] = static_cast<double>(lines[1].size());
 }
 
 }  // namespace

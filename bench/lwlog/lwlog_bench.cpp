@@ -1,5 +1,5 @@
-// The log analyser on a log of about 100 MB, against the floor of reading the same file line by
-// line without looking at the lines. The log is the module's own: a session of the real start,
+// The log analyser on a log of about 100 MB, against the floor of splitting the same file into
+// its lines without looking at them. The log is the module's own: a session of the real start,
 // exchange and stop sequences against the simulator at info, with reads, reads that fall back,
 // writes and requests for an unknown id, repeated until the file is large enough.
 
@@ -7,13 +7,13 @@
 #include "bench/support/bench_plant.h"
 #include "host/module_state.h"
 #include "log/logger.h"
-#include "tools/lwlog/line_source.h"
 #include "tools/lwlog/log_analysis.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,13 +91,28 @@ void analyse(benchmark::State& run) {
     run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(log_size));
 }
 
+// The floor: the plainest line split of the same file, blocks of 1 MiB by fread and a memchr
+// for each line feed, each line looked at as far as its start.
 void read_lines(benchmark::State& run) {
+    std::vector<char> block(1 << 20);
     for (auto _ : run) {
-        std::ifstream in(log_name, std::ios::binary);
-        LineSource source(in);
-        std::string_view line;
+        std::FILE* file = std::fopen(log_name, "rb");
+        if (!file) {
+            run.SkipWithError("the log cannot be opened");
+            return;
+        }
         std::uint64_t lines = 0;
-        while (source.next(line)) ++lines;
+        for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+            const char* line = block.data();
+            const char* const end = line + got;
+            while (const char* feed =
+                       static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
+                benchmark::DoNotOptimize(line);
+                ++lines;
+                line = feed + 1;
+            }
+        }
+        std::fclose(file);
         benchmark::DoNotOptimize(lines);
     }
     run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(log_size));

@@ -1,7 +1,8 @@
-// Write/read pairs through the module's exports. Floors, made in the same process and interleaved
-// with the figure: logging off or at threshold 2, the pair's simulator calls made straight; at
-// info, those calls and the pair's lines written one by one with fwrite and fflush through the
-// same C runtime.
+// Write/read pairs through the module's exports, each item's pairs to a thousand gates of its kind
+// in a shuffled order. Floors, made in the same process and interleaved with the figure: logging
+// off or at threshold 2, the pair's simulator calls made straight to the same variables in the
+// same order; at info, those calls and the pair's lines written one by one with fwrite and fflush
+// through the same C runtime.
 
 #include "bench/wine/wine_figures.h"
 
@@ -22,19 +23,31 @@ namespace {
 constexpr unsigned pairs_with_lines_dropped = 20000;
 constexpr unsigned pairs_at_info = 1000;
 
-bool run_pair(LoadedModule& loaded, RequestBytes request) {
-    AnswerBytes answer{};
+// One pair into the answer buffer that every pair shares, as the floor's calls share theirs.
+bool run_pair(LoadedModule& loaded, const RequestBytes& request, AnswerBytes& answer) {
     int length = 0;
-    loaded.module().write(loaded.handle(), reinterpret_cast<char*>(request.data()), request_size, length);
+    loaded.module().write(loaded.handle(), const_cast<char*>(reinterpret_cast<const char*>(request.data())),
+                          request_size, length);
     loaded.module().read(loaded.handle(), reinterpret_cast<char*>(answer.data()), answer_size, length);
     return answer[answer_status_at] == answer_done;
 }
 
-// The lines that one pair adds to the log, as the module stores them.
-std::vector<std::string> lines_of_one_pair(LoadedModule& loaded, const RequestBytes& request) {
-    const std::uintmax_t before = std::filesystem::file_size("media.log");
-    run_pair(loaded, request);
-    return split_lines(read_file("media.log", before));
+// The pairs of an item with, at info, the lines that each adds to the log as the module stores them.
+struct TimedItem {
+    std::vector<ExchangePair> pairs;
+    std::vector<std::vector<std::string>> lines;
+};
+
+TimedItem prepare(LoadedModule& loaded, const ExchangeItem& item, bool writes_lines) {
+    TimedItem timed{exchange_pairs(item), {}};
+    AnswerBytes answer{};
+    for (const ExchangePair& pair : timed.pairs) {
+        const std::uintmax_t before = writes_lines ? std::filesystem::file_size("media.log") : 0;
+        if (!run_pair(loaded, pair.request, answer))
+            throw std::runtime_error(std::string("the exchange failed: ") + item.name);
+        timed.lines.push_back(writes_lines ? split_lines(read_file("media.log", before)) : std::vector<std::string>());
+    }
+    return timed;
 }
 
 void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
@@ -42,24 +55,24 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
     if (loaded.module().start(loaded.handle()) != 0) throw std::runtime_error("StartMedia failed");
     DirectLibrary library;
     FlushedLines floor_file("floor.log");
-    std::vector<std::vector<std::string>> lines;
-    for (const ExchangeItem& item : exchange_items) {
-        if (!run_pair(loaded, exchange_request(item)))
-            throw std::runtime_error(std::string("the exchange failed: ") + item.name);
-        lines.push_back(mode.writes_lines ? lines_of_one_pair(loaded, exchange_request(item))
-                                          : std::vector<std::string>());
-    }
+    std::vector<TimedItem> items;
+    for (const ExchangeItem& item : exchange_items) items.push_back(prepare(loaded, item, mode.writes_lines));
     const unsigned pairs = mode.writes_lines ? pairs_at_info : pairs_with_lines_dropped;
     unsigned char value[gate_value_size] = {};
+    AnswerBytes answer{};
     for (int repetition = 0; repetition < repetitions; ++repetition) {
         for (std::size_t i = 0; i < std::size(exchange_items); ++i) {
             const ExchangeItem& item = exchange_items[i];
-            const RequestBytes request = exchange_request(item);
+            const TimedItem& timed = items[i];
             const std::string name = std::string("wine/exchange/") + mode.name + "/" + item.name;
-            table.add(name, time_per_unit(pairs, [&] { run_pair(loaded, request); }));
+            PairCycle figure_cycle(timed.pairs.size());
+            table.add(name, time_per_unit(pairs,
+                                          [&] { run_pair(loaded, timed.pairs[figure_cycle.next()].request, answer); }));
+            PairCycle floor_cycle(timed.pairs.size());
             table.add(name + "/floor", time_per_unit(pairs, [&] {
-                          exchange_library_calls(library, item, value);
-                          floor_file.write(lines[i]);
+                          const std::size_t at = floor_cycle.next();
+                          exchange_library_calls(library, item, timed.pairs[at], value);
+                          floor_file.write(timed.lines[at]);
                       }));
         }
     }

@@ -177,8 +177,11 @@ void reset(GateRecord& record) {
 bool parse_gate_record(std::string_view line, GateRecord& record) {
     reset(record);
     const char* const begin = line.data();
-    const char* end = begin + line.size();
-    if (const void* nul = std::memchr(begin, '\0', line.size())) end = static_cast<const char*>(nul);
+    const char* const line_end = begin + line.size();
+    // The id and the name are read as a C string, which a NUL ends; the comma after the name is
+    // looked for in the whole line, and the numbers after it are a C string again.
+    const char* nul = static_cast<const char*>(std::memchr(begin, '\0', line.size()));
+    const char* end = nul ? nul : line_end;
     const char* p = begin;
     const auto fail = [&](RecordFault fault, int column) {
         record.entry.name.clear();
@@ -194,16 +197,24 @@ bool parse_gate_record(std::string_view line, GateRecord& record) {
     float reals[2] = {};
     for (int column = column_id; column <= gate_record_columns; ++column) {
         if (column == column_name) {
-            // Everything up to the next comma, verbatim, cut to gate_name_max characters.
+            // Everything up to the next comma or NUL, verbatim, cut to gate_name_max characters.
             const char* name = p;
-            const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-            p = comma ? static_cast<const char*>(comma) : end;
+            const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(end - p)));
+            p = comma ? comma : end;
             if (p == name) return fail(RecordFault::empty_name, column_name);
             const std::size_t length = static_cast<std::size_t>(p - name);
             record.name_truncated = length > gate_name_max;
             record.entry.name.assign(name, record.name_truncated ? gate_name_max : length);
-            if (p == end) return fail(RecordFault::too_few_columns, column_name + 1);
-            ++p;
+            if (!comma) comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(line_end - p)));
+            if (!comma) {
+                p = line_end;
+                return fail(RecordFault::too_few_columns, column_name + 1);
+            }
+            p = comma + 1;
+            if (nul && nul < p) {
+                nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<std::size_t>(line_end - p)));
+                end = nul ? nul : line_end;
+            }
             continue;
         }
         const ColumnForm form = gate_column_form(column);

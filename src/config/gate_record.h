@@ -5,7 +5,8 @@
 // A record is 13 comma-separated columns: gate id, gate name, then eleven numbers. Before a number
 // white space is skipped; its comma must follow it directly. Unsigned columns take an optional sign
 // (a minus negates modulo 2^32); reals are plain decimal. Everything after column 13 is ignored.
-// The line is read as a C string: a NUL byte ends it.
+// A NUL byte ends the name, or the number it stands in, as it would end a C string; the comma after
+// the name is looked for in the whole line, and the numbers after that comma end at the next NUL.
 
 #include "config/gate_table.h"
 

@@ -1,8 +1,20 @@
 #include "config/gate_table.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace media {
+
+namespace {
+
+// The home slot of an id among `slots`: a multiplicative hash spread over the slots by its high bits.
+std::size_t home_slot(std::uint32_t id, std::size_t slots) {
+    const std::uint32_t hash = id * 0x9E3779B1u;
+    return static_cast<std::size_t>((std::uint64_t(hash) * slots) >> 32);
+}
+
+}  // namespace
 
 bool item_fits_value(const GateEntry& e) {
     const std::uint64_t offset = e.offset;
@@ -18,17 +30,164 @@ bool GateTable::insert_if_absent(std::uint32_t id, const GateEntry& entry) {
 }
 
 bool GateTable::insert_if_absent(std::uint32_t id, GateEntry&& entry) {
-    // Records usually come in ascending id: try the end first, which costs no tree search.
-    if (entries_.empty() || entries_.rbegin()->first < id) {
-        entries_.emplace_hint(entries_.end(), id, std::move(entry));
-        return true;
-    }
-    return entries_.try_emplace(id, std::move(entry)).second;
+    if (find(id)) return false;
+    appended_ids_.push_back(id);
+    appended_entries_.push_back(std::move(entry));
+    return true;
+}
+
+void GateTable::append(std::uint32_t id, const GateEntry& entry) {
+    appended_ids_.push_back(id);
+    appended_entries_.push_back(entry);
+}
+
+void GateTable::reserve_appends(std::size_t count) {
+    appended_ids_.reserve(count);
+    appended_entries_.reserve(count);
 }
 
 const GateEntry* GateTable::find(std::uint32_t id) const {
-    const auto it = entries_.lower_bound(id);
-    return it == entries_.end() || it->first != id ? nullptr : &it->second;
+    settle();
+    const std::size_t slot_count = slots_.size();
+    if (slot_count == 0) return nullptr;
+    // Linear probing; there is always an empty slot, since there are more slots than ids.
+    for (std::size_t slot = home_slot(id, slot_count);; slot = slot + 1 == slot_count ? 0 : slot + 1) {
+        const std::uint32_t at = slots_[slot];
+        if (at == 0) return nullptr;
+        if (ids_[at - 1] == id) return &entries_[at - 1];
+    }
+}
+
+GateTable::const_iterator GateTable::begin() const {
+    settle();
+    return const_iterator(ids_.data(), entries_.data());
+}
+
+GateTable::const_iterator GateTable::end() const {
+    settle();
+    return const_iterator(ids_.data() + ids_.size(), entries_.data() + entries_.size());
+}
+
+std::size_t GateTable::size() const {
+    settle();
+    return ids_.size();
+}
+
+void GateTable::settle() const {
+    if (appended_ids_.empty()) return;
+    const bool ascending =
+        std::adjacent_find(appended_ids_.begin(), appended_ids_.end(),
+                           [](std::uint32_t a, std::uint32_t b) { return a >= b; }) == appended_ids_.end();
+    const bool above = ascending && (ids_.empty() || appended_ids_.front() > ids_.back());
+    // Everything that can fail is allocated before the table changes, so that a lack of memory
+    // leaves it as it was, with the appended records still waiting.
+    std::vector<std::uint64_t> order;
+    std::size_t total = ids_.size() + appended_ids_.size();
+    if (above) {
+        if (!ids_.empty() && total > ids_.capacity()) {
+            const std::size_t room = std::max(total, ids_.size() + ids_.size() / 8);
+            ids_.reserve(room);
+            entries_.reserve(room);
+        }
+    } else {
+        order = appended_in_order(ascending);
+        total = ids_.size() + count_new(order);
+    }
+    std::vector<std::uint32_t> ids;
+    std::vector<GateEntry> entries;
+    if (!above) {
+        ids.reserve(total);
+        entries.reserve(total);
+    }
+    std::size_t indexed = above ? ids_.size() : 0;
+    std::vector<std::uint32_t> slots;
+    if (indexed == 0 || total * 4 > slots_.size() * 3) {
+        slots.assign(total + total / 2 + 1, 0);
+        indexed = 0;
+    }
+
+    if (above && ids_.empty()) {
+        // A first load of a file in ascending ids: the appended arrays become the table.
+        ids_.swap(appended_ids_);
+        entries_.swap(appended_entries_);
+        // A reservation far above what came is given back.
+        if (entries_.capacity() - entries_.size() > entries_.size() / 8) {
+            ids_.shrink_to_fit();
+            entries_.shrink_to_fit();
+        }
+    } else if (above) {
+        ids_.insert(ids_.end(), appended_ids_.begin(), appended_ids_.end());
+        entries_.insert(entries_.end(), std::make_move_iterator(appended_entries_.begin()),
+                        std::make_move_iterator(appended_entries_.end()));
+    } else {
+        merge(order, ids, entries);
+        ids_.swap(ids);
+        entries_.swap(entries);
+    }
+    std::vector<std::uint32_t>().swap(appended_ids_);
+    std::vector<GateEntry>().swap(appended_entries_);
+    if (indexed == 0) slots_.swap(slots);
+    index_from(indexed);
+}
+
+namespace {
+
+std::uint32_t id_of(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+std::size_t position_of(std::uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); }
+
+}  // namespace
+
+// The appended records as keys of id and position, in id order and, within an id, in the order
+// they came (the keys are unique, so a plain sort keeps that order).
+std::vector<std::uint64_t> GateTable::appended_in_order(bool ascending) const {
+    std::vector<std::uint64_t> order(appended_ids_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint64_t(appended_ids_[i]) << 32 | i;
+    if (!ascending) std::sort(order.begin(), order.end());
+    return order;
+}
+
+// The appended ids that the table takes: the first record of each, where the table has none.
+std::size_t GateTable::count_new(const std::vector<std::uint64_t>& order) const {
+    std::size_t count = 0;
+    std::size_t old = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t id = id_of(order[i]);
+        if (i > 0 && id_of(order[i - 1]) == id) continue;
+        while (old < ids_.size() && ids_[old] < id) ++old;
+        if (old == ids_.size() || ids_[old] != id) ++count;
+    }
+    return count;
+}
+
+// The table's entries and the new ones of count_new, in id order, into arrays reserved for them.
+void GateTable::merge(const std::vector<std::uint64_t>& order, std::vector<std::uint32_t>& ids,
+                      std::vector<GateEntry>& entries) const {
+    std::size_t old = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t id = id_of(order[i]);
+        if (i > 0 && id_of(order[i - 1]) == id) continue;
+        for (; old < ids_.size() && ids_[old] < id; ++old) {
+            ids.push_back(ids_[old]);
+            entries.push_back(std::move(entries_[old]));
+        }
+        if (old < ids_.size() && ids_[old] == id) continue;
+        ids.push_back(id);
+        entries.push_back(std::move(appended_entries_[position_of(order[i])]));
+    }
+    for (; old < ids_.size(); ++old) {
+        ids.push_back(ids_[old]);
+        entries.push_back(std::move(entries_[old]));
+    }
+}
+
+// Three slots for every two ids, so that a probe mostly ends at its home slot.
+void GateTable::index_from(std::size_t first) const {
+    const std::size_t slot_count = slots_.size();
+    for (std::size_t position = first; position < ids_.size(); ++position) {
+        std::size_t slot = home_slot(ids_[position], slot_count);
+        while (slots_[slot] != 0) slot = slot + 1 == slot_count ? 0 : slot + 1;
+        slots_[slot] = static_cast<std::uint32_t>(position + 1);
+    }
 }
 
 }  // namespace media

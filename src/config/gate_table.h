@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace media {
 
@@ -31,23 +32,64 @@ struct GateEntry {
 bool item_fits_value(const GateEntry& entry);
 
 // Gates by id, unique unsigned keys, walked in ascending id. Never emptied while loaded.
+//
+// Flat: the ids and the entries in two arrays sorted by id, with a hash index of positions for
+// finding an id. A load appends its records as they come; the table settles them in one go at the
+// next lookup or walk: sorted (usually they come sorted already), the first record of an id kept
+// and an id already in the table keeping its entry, exactly as inserting them one by one would.
 class GateTable {
 public:
-    using Map = std::map<std::uint32_t, GateEntry>;
+    class const_iterator {
+    public:
+        using value_type = std::pair<std::uint32_t, const GateEntry&>;
+        const_iterator(const std::uint32_t* id, const GateEntry* entry) : id_(id), entry_(entry) {}
+        value_type operator*() const { return {*id_, *entry_}; }
+        const_iterator& operator++() {
+            ++id_;
+            ++entry_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return id_ == other.id_; }
+        bool operator!=(const const_iterator& other) const { return id_ != other.id_; }
+
+    private:
+        const std::uint32_t* id_;
+        const GateEntry* entry_;
+    };
 
     // Stores a copy when the id is absent and reports true; keeps the first entry otherwise.
     bool insert_if_absent(std::uint32_t id, const GateEntry& entry);
     bool insert_if_absent(std::uint32_t id, GateEntry&& entry);
-    // The entry stored under exactly this id, or null.
+    // A loader's record, taken in when the table settles, by the rules of insert_if_absent. The
+    // copy's name gets a buffer of its own length.
+    void append(std::uint32_t id, const GateEntry& entry);
+    // Room for this many appends in all before the table settles.
+    void reserve_appends(std::size_t count);
+
+    // The entry stored under exactly this id, or null. Valid until the next insert or append.
     const GateEntry* find(std::uint32_t id) const;
 
-    Map::const_iterator begin() const { return entries_.begin(); }
-    Map::const_iterator end() const { return entries_.end(); }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
 
 private:
-    Map entries_;
+    // Takes in what was appended; does nothing when nothing was.
+    void settle() const;
+    std::vector<std::uint64_t> appended_in_order(bool ascending) const;
+    std::size_t count_new(const std::vector<std::uint64_t>& order) const;
+    void merge(const std::vector<std::uint64_t>& order, std::vector<std::uint32_t>& ids,
+               std::vector<GateEntry>& entries) const;
+    // Puts the positions from `first` on into the index, whose slots are all free when it is 0.
+    void index_from(std::size_t first) const;
+
+    // Sorted by id, unique. Mutable: a lookup or walk settles what was appended first.
+    mutable std::vector<std::uint32_t> ids_;
+    mutable std::vector<GateEntry> entries_;
+    mutable std::vector<std::uint32_t> slots_;  // position + 1 of the id hashed there, 0 for none
+    mutable std::vector<std::uint32_t> appended_ids_;
+    mutable std::vector<GateEntry> appended_entries_;
 };
 
 }  // namespace media

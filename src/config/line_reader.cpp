@@ -13,21 +13,34 @@ std::size_t without_cr(std::string_view line) {
 
 }  // namespace
 
-bool read_line(std::istream& in, std::string& line) {
+LineEnd read_text_line(std::istream& in, std::string& line) {
     line.clear();
     std::getline(in, line);
-    if (!in.good()) return false;
+    const bool line_fed = in.good();
+    const std::size_t mark = line.find(end_of_text_mark);
+    if (mark != std::string::npos) {
+        // What the line read took beyond the mark is given back, so the stream stands right after it.
+        const std::size_t beyond = line.size() - mark - 1 + (line_fed ? 1 : 0);
+        in.clear(in.rdstate() & std::ios_base::badbit);
+        if (beyond > 0) in.seekg(-static_cast<std::streamoff>(beyond), std::ios_base::cur);
+        in.setstate(std::ios_base::eofbit);
+        line.resize(mark);
+        return LineEnd::end_mark;
+    }
+    if (!line_fed) return LineEnd::end_of_input;
     line.resize(without_cr(line));
-    return true;
+    return LineEnd::line_feed;
 }
+
+bool read_line(std::istream& in, std::string& line) { return read_text_line(in, line) == LineEnd::line_feed; }
 
 LineBlocks::LineBlocks(std::istream& in, std::size_t block_size)
     : in_(in), block_size_(block_size), block_(new char[block_size]) {}
 
 LineBlocks::~LineBlocks() {
-    if (start_ == end_) return;
+    if (start_ == filled_) return;
     in_.clear(in_.rdstate() & std::ios_base::badbit);
-    in_.seekg(-static_cast<std::streamoff>(end_ - start_), std::ios_base::cur);
+    in_.seekg(-static_cast<std::streamoff>(filled_ - start_), std::ios_base::cur);
 }
 
 bool LineBlocks::next(std::string_view& line) {
@@ -47,12 +60,22 @@ bool LineBlocks::next(std::string_view& line) {
             line = line.substr(0, without_cr(line));
             return true;
         }
+        // The input ends at the mark; the line it cuts has no line feed and is not given.
+        if (at_mark_) {
+            start_ = end_;
+            return false;
+        }
         straddling_.append(begin, left);
-        start_ = end_ = 0;
+        start_ = end_ = filled_ = 0;
         if (!in_.good()) return false;
         in_.read(block_.get(), static_cast<std::streamsize>(block_size_));
-        end_ = static_cast<std::size_t>(in_.gcount());
-        if (end_ == 0) return false;
+        filled_ = end_ = static_cast<std::size_t>(in_.gcount());
+        read_ += filled_;
+        if (const void* mark = std::memchr(block_.get(), end_of_text_mark, filled_)) {
+            end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
+            at_mark_ = true;
+        }
+        if (filled_ == 0) return false;
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Reading "lwconfig.lwc" line by line. The file is opened in binary mode in every build, so that
-// all builds see the same bytes (a Ctrl-Z is data); the readers themselves drop a CR before the LF.
+// Reading "lwconfig.lwc" line by line, as a text-mode stream of the Windows runtime reads it: a CR
+// before the LF belongs to the line end, and the first Ctrl-Z (0x1A) ends the input. The file is
+// opened in binary mode in every build and these readers do both, so that all builds read the
+// same lines.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -10,9 +13,22 @@
 
 namespace media {
 
+// The end-of-file mark of text mode: input ends at it, wherever it stands.
+constexpr char end_of_text_mark = '\x1a';
+
+enum class LineEnd {
+    line_feed,     // a line feed ended the line
+    end_of_input,  // the stream ended, or a read failed, before a line feed
+    end_mark,      // a Ctrl-Z ended the input: the line is the text before it
+};
+
+// Reads the next line, without its LF and a CR just before it. At a Ctrl-Z the stream is left
+// right after the mark and at its end (eofbit set), so that nothing more is read from it.
+LineEnd read_text_line(std::istream& in, std::string& line);
+
 // Reads up to and including the next line feed into `line`, without the LF and a CR just before it.
 // True only when a line feed ended the line; false at end of input (what was collected before it
-// is left in `line`, a CR included) or on a failed read. Reads no further than the line.
+// is left in `line`, a CR included), at a Ctrl-Z or on a failed read. Reads no further than the line.
 bool read_line(std::istream& in, std::string& line);
 
 // The lines of the rest of a stream, read in blocks: the loader's reader, which costs a search for
@@ -28,16 +44,21 @@ public:
     LineBlocks& operator=(const LineBlocks&) = delete;
 
     // The next line that a line feed ends, without the LF and a CR just before it, as read_line
-    // gives it. The view is valid until the next call. False at end of input (an unended last
-    // line is not given) or on a failed read.
+    // gives it. The view is valid until the next call. False at end of input or at a Ctrl-Z (the
+    // line it cuts is not given: no line feed ended it) or on a failed read.
     bool next(std::string_view& line);
+    // The bytes of the lines given so far, their line ends included.
+    std::uint64_t consumed() const { return read_ - (filled_ - start_); }
 
 private:
     std::istream& in_;
     std::size_t block_size_;
     std::unique_ptr<char[]> block_;
-    std::size_t start_ = 0;  // the unread part of the block
-    std::size_t end_ = 0;
+    std::size_t start_ = 0;   // the unread part of the block
+    std::size_t end_ = 0;     // at a Ctrl-Z in the block, its position
+    std::size_t filled_ = 0;  // what was read into the block
+    bool at_mark_ = false;
+    std::uint64_t read_ = 0;  // bytes read from the stream
     std::string straddling_;  // a line begun in an earlier block
 };
 

@@ -42,10 +42,6 @@ NlStatus NLStartSimple(NlApi& api);
 // Emptied entries make a typed call after the stop answer as for a missing name, instead of
 // calling into an unloaded library.
 NlStatus NLStop(NlApi& api, std::uint32_t instance);
-// Empties the handle and every entry but leaves the library loaded and calls nothing in it: for a
-// library whose background task may still run its code, which unloading would pull from under it.
-// A later NLStartSimple loads and binds the library anew.
-void forget_library(NlApi& api);
 
 // Typed calls of the library functions that the module uses. They go through
 // platform::call_foreign, so the library may use either calling convention. Results are cut as

@@ -9,7 +9,7 @@ namespace {
 
 void unload(NlApi& api) {
     platform::free_library(api.library);
-    forget_library(api);
+    api = NlApi{};
 }
 
 }  // namespace
@@ -44,7 +44,5 @@ NlStatus NLStop(NlApi& api, std::uint32_t instance) {
     unload(api);
     return nl_ok;
 }
-
-void forget_library(NlApi& api) { api = NlApi{}; }
 
 }  // namespace media

@@ -3,7 +3,7 @@
 
 #include "host/media_module.h"
 #include "host/module_state.h"
-#include "log/log_catalogue.h"
+#include "host/module_trace.h"
 
 namespace media {
 namespace {
@@ -20,9 +20,9 @@ int guarded(int on_failure, Body&& body) noexcept {
 // OpenMedia and CloseMedia: one empty info line under their own scope.
 template <LogText trace>
 int trace_only() {
-    Logger& log = module_state().log();
-    LogScope in_scope(log, log_message_of(trace).scope);
-    log_message<trace>(log.set_level(level_info));
+    const ModuleTrace lines(module_state().log());
+    LogScope in_scope(lines.logger(), log_message_of(trace).scope);
+    lines.line<trace>(level_info);
     return 0;
 }
 

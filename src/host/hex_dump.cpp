@@ -1,37 +1,69 @@
 #include "host/hex_dump.h"
 
+#include "log/formatted_line.h"
+
+#include <cstring>
+
 namespace media {
 
 namespace {
 
-// A dump line goes to the logger as one text per this many bytes: every dump of the module
-// (16 bytes a line) is one text a line.
+// Each byte's two digits and the blank after them, so that a byte costs one copy.
+struct HexTable {
+    char text[256][3];
+    constexpr HexTable() : text{} {
+        constexpr char digits[] = "0123456789abcdef";
+        for (int byte = 0; byte < 256; ++byte) {
+            text[byte][0] = digits[byte >> 4];
+            text[byte][1] = digits[byte & 0x0f];
+            text[byte][2] = ' ';
+        }
+    }
+};
+constexpr HexTable hex_table;
+
+// Two digits a byte, one blank between bytes, nothing after the last; count is at least 1.
+char* put_hex(char* at, const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i + 1 < count; ++i, at += 3) std::memcpy(at, hex_table.text[bytes[i]], 3);
+    std::memcpy(at, hex_table.text[bytes[count - 1]], 2);
+    return at + 2;
+}
+
+// A dump line too long for a formatted line goes to the logger as one text per this many bytes.
 constexpr std::size_t bytes_per_text = 16;
+
+void log_long_dump_line(Logger& log, const unsigned char* bytes, std::size_t count) {
+    char text[bytes_per_text * 3 + 1];
+    log << log_base(16);
+    for (std::size_t piece = 0; piece < count; piece += bytes_per_text) {
+        const std::size_t piece_count = count - piece < bytes_per_text ? count - piece : bytes_per_text;
+        char* at = text;
+        if (piece != 0) *at++ = ' ';
+        *put_hex(at, bytes + piece, piece_count) = '\0';
+        log << static_cast<const char*>(text);
+    }
+    log << log_base(10) << std::endl;
+}
 
 }  // namespace
 
 void log_hex_dump(Logger& log, const unsigned char* bytes, std::size_t count, std::size_t per_line) {
     // Nothing of a dropped dump would reach the log, its base switches included.
     if (!log.would_write()) return;
-    static const char digits[] = "0123456789abcdef";
-    // Formatted on the stack and handed over whole, so that a dump costs a few logger calls and
-    // no allocation; the base switch leaves the logger in decimal as every dump does.
-    char text[bytes_per_text * 3 + 1];
     for (std::size_t start = 0; start < count; start += per_line) {
-        const std::size_t end = start + per_line < count ? start + per_line : count;
-        log << log_base(16);
-        for (std::size_t piece = start; piece < end; piece += bytes_per_text) {
-            const std::size_t piece_end = piece + bytes_per_text < end ? piece + bytes_per_text : end;
-            char* p = text;
-            for (std::size_t i = piece; i < piece_end; ++i) {
-                if (i != start) *p++ = ' ';
-                *p++ = digits[bytes[i] >> 4];
-                *p++ = digits[bytes[i] & 0x0f];
-            }
-            *p = '\0';
-            log << static_cast<const char*>(text);
+        const std::size_t line_count = count - start < per_line ? count - start : per_line;
+        // Each line is formatted once and handed over whole; it switches the base to 16 and back,
+        // so that the logger is left in decimal as every dump leaves it.
+        FormattedLine line;
+        line.base(16);
+        char* text = line.item(line_count * 3 - 1);
+        line.base(10);
+        if (!line.fits()) {
+            log_long_dump_line(log, bytes + start, line_count);
+            continue;
         }
-        log << log_base(10) << std::endl;
+        put_hex(text, bytes + start, line_count);
+        log.write_line(line);
     }
 }
 

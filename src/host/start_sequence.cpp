@@ -4,6 +4,7 @@
 
 #include "host/call_report.h"
 #include "host/module_state.h"
+#include "host/module_trace.h"
 
 #include "config/config_location.h"
 #include "config/line_reader.h"
@@ -29,7 +30,7 @@ struct ConfigFile {
 bool load_gates(ModuleState& state, const ConfigFile& file, std::string& fieldbus_config_name) {
     Logger& log = state.log();
     const std::string& config_path = file.shown;
-    // Binary in both builds: the line ends are handled by the readers, and a Ctrl-Z ends nothing.
+    // Binary in both builds: the readers handle the line ends and the Ctrl-Z that ends text input.
     std::ifstream config;
     if (!platform::open_for_reading(config, file.opened) || !config.good()) {
         log_message<LogText::config_missing>(log.set_level(level_error), config_path);
@@ -46,14 +47,15 @@ bool load_gates(ModuleState& state, const ConfigFile& file, std::string& fieldbu
 }
 
 bool mark_gates(ModuleState& state) {
-    Logger& log = state.log();
+    // A line per gate: with the logger silent for good, no call per gate at all.
+    const ModuleTrace trace(state.log());
     for (const auto& gate : state.gate_table) {
         const NlStatus status = nl_gate_mark(state.api, gate.second.name.c_str(), state.host_instance);
         if (status != nl_ok) {
-            log_message<LogText::gate_mark_failed>(log.set_level(level_error), status);
+            trace.line<LogText::gate_mark_failed>(level_error, status);
             return false;
         }
-        log_message<LogText::gate_mark_ok>(log.set_level(level_info), gate.second.name);
+        trace.line<LogText::gate_mark_ok>(level_info, gate.second.name);
     }
     return true;
 }
@@ -61,7 +63,10 @@ bool mark_gates(ModuleState& state) {
 bool bring_up(ModuleState& state) {
     Logger& log = state.log();
     const std::string module_path = platform::executable_path();
-    const ConfigFile config_file{config_path_for(module_path), config_path_for(platform::executable_path_wide())};
+    // The cut path of a deep executable would name a parent folder's file: the whole one names
+    // the file that is opened.
+    const ConfigFile config_file{config_path_for(platform::executable_path_whole()),
+                                 config_path_for(platform::executable_path_wide())};
     state.host_instance = platform::executable_handle();
     log_message<LogText::current_module>(log.set_level(level_info), module_path);
 

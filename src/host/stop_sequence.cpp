@@ -1,5 +1,5 @@
 // StopMedia: take down whatever the library reports running, in the reverse order of the start,
-// then release the library, unless its background task may still run. A failing step is logged
+// then release the library, unless its background task failed to stop. A failing step is logged
 // and the next one is taken all the same.
 
 #include "host/call_report.h"
@@ -22,13 +22,11 @@ constexpr ClosingStep later_steps[] = {
     {nl_is_config_loaded, nl_config_unload, report_call<LogText::config_unload_ok, LogText::config_unload_failed>},
 };
 
-// Stops the background task when the library reports it launched; true when it may still run
-// afterwards: the stop failed, or the library still reports it launched.
+// Stops the background task when the library reports it launched; true when the stop failed, so
+// that the task may still run. A stop that answers 0 is the library's word that the task ended.
 bool stop_backtask(Logger& log, const NlApi& api) {
     if (!backtask_step.running(api)) return false;
-    const NlStatus status = backtask_step.close(api);
-    backtask_step.report(log, status);
-    return status != nl_ok || backtask_step.running(api);
+    return !backtask_step.report(log, backtask_step.close(api));
 }
 
 }  // namespace
@@ -46,10 +44,9 @@ void stop_media(ModuleState& state) {
     if (!state.library_started) {
         log_message<LogText::nothing_to_do>(log);  // at the level of the last line, whoever wrote it
     } else if (backtask_may_run) {
-        // Unloading would leave the task running unmapped code; the library stays loaded, and
-        // the module lets go of it as after any stop, so that a later start binds it anew.
+        // Unloading would leave the task running unmapped code. The library stays loaded and
+        // bound: a start meanwhile answers 903, and the next stop asks it again and retries.
         log_message<LogText::library_kept>(log.set_level(level_error));
-        forget_library(state.api);
     } else {
         report_call<LogText::stop_ok, LogText::stop_failed>(log, NLStop(state.api, state.host_instance));
     }

@@ -1,5 +1,6 @@
 #include "log/file_logger.h"
 
+#include "log/formatted_line.h"
 #include "log/log_format.h"
 #include "log/log_settings.h"
 #include "log/time_text.h"
@@ -20,15 +21,24 @@ FileLogger::FileLogger(const std::string& file_name) : file(log_newline_is_crlf)
     enabled = settings.enabled;
     cap_bytes = log_cap_bytes(settings.max_size);
     if (!enabled) return;
+    // Room for the scopes that the module nests, so that pushing one takes no memory later.
+    scopes.reserve(reserved_scopes);
     if (file.open(file_name))
-        out << log_opening_prefix << current_time_text() << '\n';
+        put_frame_line(log_opening_prefix);
     else
         out.setstate(std::ios_base::badbit);
 }
 
 FileLogger::~FileLogger() {
-    if (enabled) out << log_closing_prefix << current_time_text() << '\n';
+    if (enabled) put_frame_line(log_closing_prefix);
     file.close();
+}
+
+void FileLogger::put_frame_line(const char* prefix) {
+    const TimeText now = current_time_of_day();
+    file.put_verbatim(prefix, std::strlen(prefix));
+    file.put_verbatim(now.text, time_text_length);
+    file.put_newline();
 }
 
 std::string_view FileLogger::top_scope() const {
@@ -37,6 +47,69 @@ std::string_view FileLogger::top_scope() const {
 
 bool FileLogger::would_write() const {
     return line_level >= threshold && enabled && !out.fail() && file.position() < cap_bytes;
+}
+
+bool FileLogger::silent() const {
+    return !enabled || threshold > level_error || out.fail() || file.position() >= cap_bytes;
+}
+
+void FileLogger::write_line(const FormattedLine& line) {
+    if (!would_write()) return;
+    const std::string_view scope = top_scope();
+    // A newline inside the line (stored as CR LF on Windows) or a format state of the caller's
+    // is left to the single writes.
+    if (stream_formats() || (log_newline_is_crlf && (std::memchr(line.data(), '\n', line.size()) ||
+                                                     (at_line_start && scope.find('\n') != scope.npos)))) {
+        Logger::write_line(line);
+        return;
+    }
+    const std::uint64_t room = cap_bytes - file.position();
+    const std::size_t prefix_size =
+        at_line_start ? log_level_word_length + scope.size() + std::strlen(log_scope_separator) : 0;
+    // Items let through, the end of line counted as the item after the last: item i begins at
+    // the line's start when it is the first, else after the prefix and the items before it.
+    const std::size_t items = line.item_count();
+    std::size_t passed = items + 1;
+    if (prefix_size + line.size() >= room) {
+        passed = 1;
+        while (passed <= items && prefix_size + line.item_end(passed - 1) < room) ++passed;
+    }
+    const std::size_t text_items = passed > items ? items : passed;
+    const std::size_t text_size = text_items == 0 ? 0 : line.item_end(text_items - 1);
+    const bool ends = passed > items;
+    const std::size_t separator_size = std::strlen(log_scope_separator);
+    const std::size_t total = prefix_size + text_size + (ends ? file.newline_size() : 0);
+    // A scope name too long to wait whole in the buffer is stored in parts.
+    if (total > log_line_part_size) {
+        Logger::write_line(line);
+        return;
+    }
+    char* at = file.room(total);
+    if (!at) {
+        // The buffer has failed: the stream fails with it, as a refused store would fail it.
+        out.setstate(std::ios_base::badbit);
+        return;
+    }
+    char* const start = at;
+    if (at_line_start) {
+        std::memcpy(at, log_level_word(line_level), log_level_word_length);
+        at += log_level_word_length;
+        if (!scope.empty()) std::memcpy(at, scope.data(), scope.size());
+        at += scope.size();
+        std::memcpy(at, log_scope_separator, separator_size);
+        at += separator_size;
+        at_line_start = false;
+    }
+    std::memcpy(at, line.data(), text_size);
+    at += text_size;
+    if (ends) {
+        std::memcpy(at, file.newline(), file.newline_size());
+        at += file.newline_size();
+    }
+    file.commit(static_cast<std::size_t>(at - start));
+    if (!ends) return;
+    if (file.pubsync() == -1) out.setstate(std::ios_base::badbit);
+    at_line_start = true;
 }
 
 bool FileLogger::let_through() {

@@ -38,6 +38,10 @@ public:
     Logger& operator<<(double value) override;
     Logger& set_level(int level) override;
     bool would_write() const override;
+    bool silent() const override;
+    // The whole line stored with one copy per part and handed to the file in one write; the gate
+    // is applied before each item as single writes would meet it.
+    void write_line(const FormattedLine& line) override;
 
 private:
     // The write gate; when it lets the item through and the item begins a line, writes the prefix.
@@ -55,6 +59,10 @@ private:
     Logger& write_integer(Integer value);
     // Stores bytes in the file buffer; a refusal fails the stream, as a failed insertion would.
     void put(const char* text, std::size_t count);
+    // The opening or closing line: the prefix and the time, past the gate.
+    void put_frame_line(const char* prefix);
+
+    static constexpr std::size_t reserved_scopes = 8;
 
     LogFileBuffer file;
     std::ostream out;

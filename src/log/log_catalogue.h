@@ -8,6 +8,7 @@
 
 #include "fieldbus/nl_names.h"
 #include "host/host_protocol.h"
+#include "log/formatted_line.h"
 #include "log/logger.h"
 
 #include <array>
@@ -30,11 +31,19 @@ enum class LogField : unsigned char {
 
 struct LogPiece {
     const char* text = nullptr;  // null for a field
+    std::size_t length = 0;      // of the fixed text
     LogField field = LogField::none;
 
     constexpr LogPiece() = default;
-    constexpr LogPiece(const char* fixed) : text(fixed) {}
+    constexpr LogPiece(const char* fixed) : text(fixed), length(text_length(fixed)) {}
     constexpr LogPiece(LogField kind) : field(kind) {}
+
+private:
+    static constexpr std::size_t text_length(const char* text) {
+        std::size_t count = 0;
+        while (text[count]) ++count;
+        return count;
+    }
 };
 
 constexpr LogField log_id = LogField::id;
@@ -319,9 +328,26 @@ constexpr const LogMessage& log_message_of(LogText text) { return log_messages[s
 struct LogValue {
     const void* value = nullptr;
     void (*write)(Logger& log, const void* value) = nullptr;
+    void (*format)(FormattedLine& line, const void* value) = nullptr;
 };
 
 namespace log_values {
+
+template <class Value>
+void format(FormattedLine& line, const void* value) {
+    const Value& v = *static_cast<const Value*>(value);
+    if constexpr (std::is_same_v<Value, std::uint16_t>)
+        line.number(static_cast<unsigned>(v));
+    else if constexpr (std::is_same_v<Value, std::string>)
+        line.text(v.c_str());
+    else
+        line.number(v);
+}
+
+template <>
+inline void format<const char*>(FormattedLine& line, const void* value) {
+    line.text(*static_cast<const char* const*>(value));
+}
 
 template <class Value>
 void write(Logger& log, const void* value) {
@@ -353,7 +379,14 @@ constexpr bool fit(const LogMessage& message) {
 
 }  // namespace log_values
 
-// Writes the message's pieces with one value for each field, in order, and ends the line.
+// A field's value for write_log_message.
+template <class Value>
+LogValue log_value(const Value& value) {
+    return LogValue{&value, &log_values::write<Value>, &log_values::format<Value>};
+}
+
+// Writes the message's pieces with one value for each field, in order, and ends the line: built
+// once and handed over whole, or piece by piece when it does not fit a formatted line.
 void write_log_message(Logger& log, const LogMessage& message, const LogValue* values);
 
 // The same, with the count and the types of the values checked against the message when compiling.
@@ -362,7 +395,7 @@ void log_message(Logger& log, const Values&... values) {
     constexpr const LogMessage& message = log_message_of(text);
     static_assert(message.field_count() == sizeof...(Values), "one value for each field of the message");
     static_assert(log_values::fit<Values...>(message), "each value of the type its field takes");
-    const LogValue list[] = {LogValue{&values, &log_values::write<Values>}..., LogValue{}};
+    const LogValue list[] = {log_value(values)..., LogValue{}};
     write_log_message(log, message, list);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cstring>
+#include <new>
 
 namespace media {
 
@@ -23,13 +24,15 @@ bool LogFileBuffer::open(const std::string& file_name) {
     // Binary in every build: the newline translation is ours, so that the count stays exact.
     // No second writer may open the log while it is open: emptying it under a running host, and
     // writing into each other's lines, would leave neither log readable.
+    if (!pending_) pending_.reset(new (std::nothrow) char[pending_capacity]);
+    if (!pending_) return false;
     file_ = platform::open_as_sole_writer(file_name.c_str());
     if (!file_) return false;
     // Without room for the large buffer the file goes unbuffered: each flush is then still one
     // write, of the waiting text.
     if (std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size) != 0) std::setvbuf(file_, nullptr, _IONBF, 0);
     written_ = 0;
-    pending_.clear();
+    pending_size_ = 0;
     failed_ = false;
     return true;
 }
@@ -43,23 +46,32 @@ bool LogFileBuffer::close() {
     return !failed_;
 }
 
+void LogFileBuffer::append(const char* text, std::size_t count) {
+    std::memcpy(pending_.get() + pending_size_, text, count);
+    pending_size_ += count;
+}
+
 void LogFileBuffer::store_piece(const char* text, std::size_t count) {
     if (!crlf_) {
-        pending_.append(text, count);
+        append(text, count);
         return;
     }
     const char* const end = text + count;
     while (text < end) {
         const char* newline = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
         if (!newline) {
-            pending_.append(text, end);
+            append(text, static_cast<std::size_t>(end - text));
             return;
         }
-        pending_.append(text, newline);
-        pending_.append("\r\n", 2);
+        append(text, static_cast<std::size_t>(newline - text));
+        append("\r\n", 2);
         text = newline + 1;
     }
 }
+
+// What waits stays within the limit after each piece, and a piece at most doubles: the two
+// always fit the room taken at open.
+static_assert(pending_limit + 2 * store_piece_size <= LogFileBuffer::pending_capacity);
 
 void LogFileBuffer::store(const char* text, std::size_t count) {
     while (count > 0 && !failed_) {
@@ -67,8 +79,28 @@ void LogFileBuffer::store(const char* text, std::size_t count) {
         store_piece(text, piece);
         text += piece;
         count -= piece;
-        if (pending_.size() > pending_limit) sync();
+        if (pending_size_ > pending_limit) sync();
     }
+}
+
+char* LogFileBuffer::room(std::size_t count) {
+    if (!file_ || failed_ || count > pending_limit) return nullptr;
+    if (pending_size_ + count > pending_limit) sync();
+    return failed_ ? nullptr : pending_.get() + pending_size_;
+}
+
+bool LogFileBuffer::put_verbatim(const char* text, std::size_t count) {
+    if (!file_ || failed_) return false;
+    while (count > 0 && !failed_) {
+        if (pending_size_ == pending_capacity) sync();
+        const std::size_t room = pending_capacity - pending_size_;
+        const std::size_t piece = count < room ? count : room;
+        append(text, piece);
+        text += piece;
+        count -= piece;
+    }
+    if (pending_size_ > pending_limit) sync();
+    return !failed_;
 }
 
 LogFileBuffer::int_type LogFileBuffer::overflow(int_type c) {
@@ -86,10 +118,10 @@ std::streamsize LogFileBuffer::xsputn(const char* text, std::streamsize count) {
 
 int LogFileBuffer::sync() {
     if (!file_ || failed_) return -1;
-    if (pending_.empty()) return 0;
-    failed_ = std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0;
-    written_ += pending_.size();
-    pending_.clear();
+    if (pending_size_ == 0) return 0;
+    failed_ = std::fwrite(pending_.get(), 1, pending_size_, file_) != pending_size_ || std::fflush(file_) != 0;
+    written_ += pending_size_;
+    pending_size_ = 0;
     return failed_ ? -1 : 0;
 }
 

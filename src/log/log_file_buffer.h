@@ -1,11 +1,14 @@
 #pragma once
 // The stream buffer under the log: keeps the line being written in memory and hands it to the
 // file in one write when the stream is flushed, stores each '\n' as the platform's newline, and
-// counts the bytes as stored so that the size cap never has to ask the file where it is.
+// counts the bytes as stored so that the size cap never has to ask the file where it is. The
+// memory for waiting text is taken once, when the file is opened: storing text never allocates,
+// so a host that has run out of memory still gets its lines whole.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -29,16 +32,16 @@ public:
     LogFileBuffer(const LogFileBuffer&) = delete;
     LogFileBuffer& operator=(const LogFileBuffer&) = delete;
 
-    // Creates the file or empties it; false when it cannot be opened for writing, or another
-    // writer holds it open.
+    // Creates the file or empties it; false when it cannot be opened for writing, another writer
+    // holds it open, or there is no memory for the waiting text.
     bool open(const std::string& file_name);
     // Writes what waits and closes the file; false when any of it did not reach the file.
     bool close();
 
     // Bytes stored since the file was opened: those written and those still waiting.
-    std::uint64_t position() const { return written_ + pending_.size(); }
+    std::uint64_t position() const { return written_ + pending_size_; }
     // Memory held for text waiting to be written, whatever length the lines had.
-    std::size_t held_bytes() const { return pending_.capacity(); }
+    std::size_t held_bytes() const { return pending_ ? pending_capacity : 0; }
 
     // Stores the text as xsputn does, without the call through the stream; false when the buffer
     // takes nothing more (no file, or a write failed).
@@ -47,6 +50,20 @@ public:
         store(text, count);
         return true;
     }
+    // Stores text that the caller knows to hold no '\n', in one copy.
+    bool put_verbatim(const char* text, std::size_t count);
+    // Stores the platform's newline.
+    bool put_newline() { return put_verbatim(newline(), newline_size()); }
+    const char* newline() const { return crlf_ ? "\r\n" : "\n"; }
+    std::size_t newline_size() const { return crlf_ ? 2 : 1; }
+    // Room for this many bytes that the caller writes straight into the waiting text, with no
+    // '\n' among them but the platform's newline; null when the buffer takes nothing more or
+    // the count does not fit. What was written counts as stored once it is committed.
+    char* room(std::size_t count);
+    void commit(std::size_t count) { pending_size_ += count; }
+
+    // Room for what may wait: the limit past which text goes to the file, and two store pieces.
+    static constexpr std::size_t pending_capacity = 2 * log_line_part_size;
 
 protected:
     int_type overflow(int_type c) override;
@@ -56,10 +73,12 @@ protected:
 private:
     void store(const char* text, std::size_t count);
     void store_piece(const char* text, std::size_t count);
+    void append(const char* text, std::size_t count);
 
     std::FILE* file_ = nullptr;
     bool crlf_;
-    std::string pending_;  // as it will be stored, newlines translated
+    std::unique_ptr<char[]> pending_;  // as it will be stored, newlines translated
+    std::size_t pending_size_ = 0;
     std::uint64_t written_ = 0;
     bool failed_ = false;  // a write to the file failed: nothing more is taken
 };

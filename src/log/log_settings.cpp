@@ -27,13 +27,25 @@ int decimal_value(const std::string& text) {
 
 }  // namespace
 
+bool read_settings_line(std::istream& file, std::string& line) {
+    if (!std::getline(file, line)) return false;
+    const std::size_t mark = line.find('\x1a');
+    if (mark != std::string::npos) {
+        // The text before the mark is a last line without a line feed, a CR before it included.
+        file.setstate(std::ios_base::eofbit);
+        line.resize(mark);
+        return mark > 0;
+    }
+    if (!line.empty() && line.back() == '\r' && !file.eof()) line.pop_back();
+    return true;
+}
+
 SettingLine find_setting(std::istream& file, const std::string& key) {
     file.clear();
     file.seekg(0);
     SettingLine found;
     std::string line;
-    for (std::size_t number = 1; std::getline(file, line); ++number) {
-        if (!line.empty() && line.back() == '\r' && !file.eof()) line.pop_back();
+    for (std::size_t number = 1; read_settings_line(file, line); ++number) {
         if ((!line.empty() && line[0] == ';') || line.find(key) == std::string::npos) continue;
         found.number = number;
         const std::size_t equals = line.find('=');

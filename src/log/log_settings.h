@@ -35,8 +35,12 @@ struct SettingLine {
     std::string value;       // after the first "=" and the spaces that follow it; "" without "="
 };
 
-// Reads from the start of the file on every call. A line ends at LF; a CR just before the LF
-// belongs to the line end.
+// The next line of the file as a text-mode stream of the Windows runtime reads it: a line ends at
+// LF, a CR just before the LF belongs to the line end, and the first Ctrl-Z (0x1A) ends the file.
+// False when no line is left.
+bool read_settings_line(std::istream& file, std::string& line);
+
+// Reads from the start of the file on every call, line by line as above.
 SettingLine find_setting(std::istream& file, const std::string& key);
 
 // The value text of the line that decides the key; "" when there is none, or it has no "=".

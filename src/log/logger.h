@@ -7,6 +7,8 @@
 
 namespace media {
 
+class FormattedLine;
+
 enum LogLevel : int { level_info = 0, level_warning = 1, level_error = 2 };
 
 // A parameterised manipulator in the manner of std::setbase: a function on the stream's format
@@ -34,18 +36,35 @@ public:
     // Whether an item written now, at the level in force, would reach the log: a caller that
     // formats a line itself asks first, so that a dropped line costs no formatting.
     virtual bool would_write() const = 0;
+    // True when no line of the levels that the module writes (info to error) can ever reach the
+    // log again: logging off, the log unusable, the size cap reached, or the threshold above
+    // error. It never turns false again, so a caller that finds it true may skip every call to
+    // the logger from then on, scopes and levels included.
+    virtual bool silent() const = 0;
+    // Writes a whole line, as its items and then std::endl would each be written. A logger may
+    // store it at once; this one passes the items one by one.
+    virtual void write_line(const FormattedLine& line);
 };
 
-// Keeps a scope name on the logger's stack for the lifetime of the guard, whatever way out.
+// The logger, or null when it is silent for good: whoever holds null calls nothing.
+inline Logger* unless_silent(Logger& logger) { return logger.silent() ? nullptr : &logger; }
+
+// Keeps a scope name on the logger's stack for the lifetime of the guard, whatever way out; with
+// no logger (silent for good) it does nothing.
 class LogScope {
 public:
-    LogScope(Logger& logger, const char* name) : logger_(logger) { logger_.push_scope(name); }
-    ~LogScope() { logger_.pop_scope(); }
+    LogScope(Logger& logger, const char* name) : LogScope(&logger, name) {}
+    LogScope(Logger* logger, const char* name) : logger_(logger) {
+        if (logger_) logger_->push_scope(name);
+    }
+    ~LogScope() {
+        if (logger_) logger_->pop_scope();
+    }
     LogScope(const LogScope&) = delete;
     LogScope& operator=(const LogScope&) = delete;
 
 private:
-    Logger& logger_;
+    Logger* logger_;
 };
 
 // A logger that drops every write; stands in when the real one cannot be created.

@@ -18,6 +18,8 @@ public:
     Logger& operator<<(double) override { return *this; }
     Logger& set_level(int) override { return *this; }
     bool would_write() const override { return false; }
+    bool silent() const override { return true; }
+    void write_line(const FormattedLine&) override {}
 };
 
 void apply_base(std::ios_base& stream, int base) {

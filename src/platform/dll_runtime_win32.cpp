@@ -12,6 +12,11 @@
 //   CreateSemaphoreW and CloseHandle are routed through this file, and what the runtime created
 //   and left open is closed once it has shut down.
 // - The emergency pool for exceptions thrown without memory is given back at unload.
+//
+// All of that on a real unload only. When the process ends, its other threads (a library's
+// background task among them) have been killed and may have held the heap's or the runtime's
+// locks: then only the DLL's own detach runs (the module's logger writes its closing line), and
+// the runtime's exit functions and the giving back are left to the end of the process.
 
 #include <windows.h>
 
@@ -22,6 +27,7 @@ void __freeres() noexcept;
 }
 
 extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved);
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 namespace media {
 namespace {
@@ -39,12 +45,17 @@ ExceptionState exception_state;
 constexpr std::size_t tracked_capacity = 32;
 HANDLE tracked_semaphores[tracked_capacity];
 
+// kernel32's own function of that name: the DLL's import slots of the two below lead here.
+template <class Function>
+Function* kernel32_function(const char* name) {
+    return reinterpret_cast<Function*>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
 HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial_count, LONG maximum_count,
                                        LPCWSTR name) {
-    // kernel32's own CreateSemaphoreW, found by name: the DLL's import slot leads back here.
-    const auto create_semaphore = reinterpret_cast<decltype(&CreateSemaphoreW)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSemaphoreW")));
-    const HANDLE semaphore = create_semaphore(attributes, initial_count, maximum_count, name);
+    const HANDLE semaphore = kernel32_function<decltype(CreateSemaphoreW)>("CreateSemaphoreW")(
+        attributes, initial_count, maximum_count, name);
     if (semaphore) {
         for (HANDLE& slot : tracked_semaphores) {
             if (InterlockedCompareExchangePointer(&slot, semaphore, nullptr) == nullptr) break;
@@ -55,14 +66,12 @@ HANDLE WINAPI create_tracked_semaphore(LPSECURITY_ATTRIBUTES attributes, LONG in
 
 // Every CloseHandle of the DLL comes here (its import slot is routed too): a semaphore closed by
 // the runtime leaves the table, so that its handle value, which may be reused, is never closed
-// again. The close itself is kernel32's CloseHandle, found by name.
+// again.
 BOOL WINAPI close_tracked_handle(HANDLE handle) {
     for (HANDLE& slot : tracked_semaphores) {
         if (InterlockedCompareExchangePointer(&slot, nullptr, handle) == handle) break;
     }
-    const auto close_handle = reinterpret_cast<decltype(&CloseHandle)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CloseHandle")));
-    return close_handle(handle);
+    return kernel32_function<decltype(CloseHandle)>("CloseHandle")(handle);
 }
 
 void close_tracked_semaphores() {
@@ -86,8 +95,10 @@ extern decltype(&CloseHandle) const close_handle_slot __asm__("__imp__CloseHandl
 decltype(&CloseHandle) const close_handle_slot = media::close_tracked_handle;
 
 // The DLL's entry point, around the C runtime's: on unload, once the runtime has run its exit
-// functions (static destructors, the frame registry's deregistration).
+// functions (static destructors, the frame registry's deregistration). At process exit (the
+// reserved argument is not null) the DLL's own DllMain alone.
 BOOL WINAPI dll_runtime_entry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved) return DllMain(instance, reason, reserved);
     const BOOL result = DllMainCRTStartup(instance, reason, reserved);
     if (reason == DLL_PROCESS_DETACH) {
         __gnu_cxx::__freeres();

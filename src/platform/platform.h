@@ -23,8 +23,10 @@ void free_library(LibraryHandle library);
 
 // Full path of the process's executable (not this module's file), at most 259 characters.
 std::string executable_path();
+// The same path uncut, up to 32,767 characters: what names a file beside a deep executable.
+std::string executable_path_whole();
 // The same path in the system's own wide characters, so that a folder named in any script can be
-// opened; at most 32,767 characters. The native build widens each byte of executable_path().
+// opened; at most 32,767 characters. The native build widens each byte of executable_path_whole().
 std::wstring executable_path_wide();
 // Opens the file by its wide-character name for reading in binary mode (the native build takes
 // each character as one byte, as executable_path_wide gave it); false when it cannot be opened.
@@ -51,9 +53,6 @@ void set_process_variable(const char* name, const std::string& value);
 
 // True when the process's standard input is a terminal (the tools prompt only then).
 bool stdin_is_terminal();
-
-// The process's resident memory (working set) in bytes, for the soak test; 0 when unknown.
-std::size_t resident_memory_bytes();
 
 // The most arguments a foreign call passes: the native build has a call for each count up to it.
 constexpr std::size_t call_foreign_max_arguments = 5;

@@ -20,14 +20,17 @@ void* find_symbol(LibraryHandle library, const char* name) { return dlsym(librar
 
 void free_library(LibraryHandle library) { dlclose(library); }
 
-std::string executable_path() {
-    char path[260] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+std::string executable_path_whole() {
+    std::string path(32767, '\0');
+    const ssize_t length = readlink("/proc/self/exe", &path[0], path.size());
+    path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path;
 }
 
+std::string executable_path() { return executable_path_whole().substr(0, 259); }
+
 std::wstring executable_path_wide() {
-    const std::string path = executable_path();
+    const std::string path = executable_path_whole();
     std::wstring wide;
     for (const char c : path) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
     return wide;
@@ -78,14 +81,6 @@ std::string process_variable(const char* name) {
 void set_process_variable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
-
-std::size_t resident_memory_bytes() {
-    // The second field of statm: resident pages.
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 }  // namespace platform
 

@@ -2,10 +2,6 @@
 
 #include <windows.h>
 
-// For the layout of the process counters only: the query itself is found by name (resident_memory_bytes).
-#define PSAPI_VERSION 2
-#include <psapi.h>
-
 #include <io.h>
 #include <share.h>
 
@@ -29,12 +25,20 @@ std::string executable_path() {
     return std::string(path, length < MAX_PATH ? length : MAX_PATH - 1);
 }
 
+// The longest path the system has; executable_path keeps its 260 for the log's sake.
+constexpr DWORD longest_path = 32768;
+
+std::string executable_path_whole() {
+    std::string path(longest_path, '\0');
+    const DWORD length = GetModuleFileNameA(nullptr, &path[0], longest_path);
+    path.resize(length < longest_path ? length : longest_path - 1);
+    return path;
+}
+
 std::wstring executable_path_wide() {
-    // The longest path the system has; the ANSI query above keeps its 260 for the log's sake.
-    constexpr DWORD capacity = 32768;
-    std::wstring path(capacity, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, &path[0], capacity);
-    path.resize(length < capacity ? length : capacity - 1);
+    std::wstring path(longest_path, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], longest_path);
+    path.resize(length < longest_path ? length : longest_path - 1);
     return path;
 }
 
@@ -68,16 +72,6 @@ std::string process_variable(const char* name) {
 void set_process_variable(const char* name, const std::string& value) { SetEnvironmentVariableA(name, value.c_str()); }
 
 bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
-
-// Found by name, not imported: Windows XP has no K32GetProcessMemoryInfo, and answers 0.
-std::size_t resident_memory_bytes() {
-    using Query = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
-    const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "K32GetProcessMemoryInfo")));
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    return query && query(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
-}
 
 }  // namespace platform
 

@@ -26,6 +26,14 @@ std::string describe_item(const GateEntry& e) {
     return out.str();
 }
 
+// A right-aligned column of the table, `width` wide with the blank before it, which a value that
+// fills the rest still keeps apart from the column before.
+struct Column {
+    int width;
+};
+Column column(int width) { return Column{width}; }
+std::ostream& operator<<(std::ostream& out, Column c) { return out << ' ' << std::setw(c.width - 1); }
+
 }  // namespace
 
 void print_diagnostics(std::ostream& out, const std::string& file, const CheckReport& report) {
@@ -53,15 +61,13 @@ void print_summary(std::ostream& out, const std::string& file, const CheckReport
 
 void print_gate_table(std::ostream& out, const GateTable& table) {
     out << std::setw(10) << "id"
-        << "  " << std::left << std::setw(40) << "item" << std::right << std::setw(10) << "aux" << std::setw(12)
-        << "real 1" << std::setw(12) << "real 2" << std::setw(12) << "int 1" << std::setw(12) << "int 2"
-        << std::setw(12) << "int 3"
+        << "  " << std::left << std::setw(40) << "item" << std::right << column(10) << "aux" << column(12) << "real 1"
+        << column(12) << "real 2" << column(12) << "int 1" << column(12) << "int 2" << column(12) << "int 3"
         << "  name\n";
     for (const auto& [id, e] : table) {
-        out << std::setw(10) << id << "  " << std::left << std::setw(40) << describe_item(e) << std::right
-            << std::setw(10) << e.aux_unsigned << std::setw(12) << e.aux_real1 << std::setw(12) << e.aux_real2
-            << std::setw(12) << e.aux_int1 << std::setw(12) << e.aux_int2 << std::setw(12) << e.aux_int3 << "  "
-            << quoted_text(e.name) << '\n';
+        out << std::setw(10) << id << "  " << std::left << std::setw(40) << describe_item(e) << std::right << column(10)
+            << e.aux_unsigned << column(12) << e.aux_real1 << column(12) << e.aux_real2 << column(12) << e.aux_int1
+            << column(12) << e.aux_int2 << column(12) << e.aux_int3 << "  " << quoted_text(e.name) << '\n';
     }
 }
 

@@ -113,12 +113,14 @@ public:
 
     void run(std::istream& in) {
         std::string line;
-        bool ended = read_line(in, line);
-        if (!ended && line.empty()) {
+        LineEnd end = read_text_line(in, line);
+        if (end == LineEnd::end_mark) check_end_mark(in, line, 1);
+        if (end != LineEnd::line_feed && line.empty()) {
             add(1, 1, Severity::error,
                 "the file is empty; expected line 1 with the fieldbus configuration name, then gate records");
             return;
         }
+        const bool ended = end == LineEnd::line_feed;
         if (line.empty()) {
             add(1, 1, Severity::warning,
                 "line 1 is empty, so the fieldbus library is handed an empty configuration name; "
@@ -126,12 +128,14 @@ public:
         }
         check_first_line(line, ended, warning_at(1));
         check_line_bytes(line, 1, ended, warning_at(1));
-        for (std::size_t number = 2; ended; ++number) {
-            ended = read_line(in, line);
-            if (ended) {
+        for (std::size_t number = 2; end == LineEnd::line_feed; ++number) {
+            end = read_text_line(in, line);
+            if (end == LineEnd::line_feed) {
                 check_line_bytes(line, number, true, warning_at(number));
                 check_record(number, line);
-            } else if (!line.empty() && !is_end_of_file_mark(line)) {
+            } else if (end == LineEnd::end_mark) {
+                check_end_mark(in, line, number);
+            } else if (!line.empty()) {
                 add(number, line.size() + 1, Severity::warning,
                     "the last line has no line feed, so the module ignores it; "
                     "expected a line feed at its end");
@@ -177,7 +181,7 @@ private:
         check_record_traps(line, record_, warning_at(number));
         if (load_stopped_ || !first.second) return;
         check_name(number, line);
-        report_.table.insert_if_absent(record_.id, record_.entry);
+        report_.table.append(record_.id, record_.entry);
     }
 
     // A gate that the module holds: its name on the plant, and once only.
@@ -210,6 +214,15 @@ private:
         }
         ++report_.names_not_on_plant;
         add(number, column, Severity::error, out.str());
+    }
+
+    // The module reads nothing after the mark; the rest of the file tells whether that hides anything.
+    void check_end_mark(std::istream& in, const std::string& before, std::size_t number) {
+        in.clear(in.rdstate() & std::ios_base::badbit);
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        const std::string after = rest.str();
+        check_text_end(before, number, after, warning_at(number));
     }
 
     TrapFinding warning_at(std::size_t number) {

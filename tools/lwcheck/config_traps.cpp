@@ -9,7 +9,6 @@ namespace media {
 
 namespace {
 
-constexpr char ctrl_z = '\x1a';
 constexpr const char* utf8_bom = "\xEF\xBB\xBF";
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -71,8 +70,6 @@ std::string quoted_text(const std::string& text) {
     return quoted + '"';
 }
 
-bool is_end_of_file_mark(const std::string& rest) { return rest.size() == 1 && rest[0] == ctrl_z; }
-
 void check_first_line(const std::string& line, bool ended, const TrapFinding& warn) {
     if (is_utf16(line)) {
         warn(1,
@@ -114,32 +111,41 @@ void check_lone_cr(const std::string& line, std::size_t cr, std::size_t number, 
     }
 }
 
-void check_ctrl_z(const std::string& line, std::size_t z, std::size_t number, const TrapFinding& warn) {
-    std::string part = "the module reads it as a character, not as the end of the file";
-    if (number == 1) {
-        part += ", and hands it to the fieldbus library in the configuration name";
-    } else {
-        const std::size_t name = line.find(',');
-        if (name != std::string::npos && z > name && z < line.find(',', name + 1))
-            part += ", and keeps it in the gate name";
-    }
-    warn(z + 1, "a Ctrl-Z (byte 0x1a): " + part +
-                    "; expected no Ctrl-Z in the file (save it without an "
-                    "end-of-file mark)");
+bool only_line_ends_and_blanks(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
 
+void check_text_end(const std::string& before, std::size_t number, const std::string& after, const TrapFinding& warn) {
+    if (number > 1 && before.empty() && only_line_ends_and_blanks(after)) return;
+    std::string effect;
+    if (number == 1) {
+        effect = "line 1, the fieldbus configuration name, is cut to " + quoted_text(before) +
+                 " and no gate record after it is read";
+    } else if (!before.empty()) {
+        effect = "this record, cut there, has no line feed and is ignored, and no line after it is read";
+    } else {
+        effect = "no line after it is read, " + excerpt(after, after.find_first_not_of(" \t\r\n")) + " included";
+    }
+    warn(before.size() + 1, "a Ctrl-Z (byte 0x1a), where the module's text-mode reading ends the file: " + effect +
+                                "; expected no Ctrl-Z before the end of the file (save it without an end-of-file "
+                                "mark)");
+}
+
 void check_line_bytes(const std::string& line, std::size_t number, bool ended, const TrapFinding& warn) {
     const std::size_t cr = line.find('\r');
-    const std::size_t z = line.find(ctrl_z);
-    if (cr != std::string::npos && (z == std::string::npos || cr < z)) check_lone_cr(line, cr, number, ended, warn);
-    if (z != std::string::npos) check_ctrl_z(line, z, number, warn);
-    if (cr != std::string::npos && z != std::string::npos && z < cr) check_lone_cr(line, cr, number, ended, warn);
+    if (cr != std::string::npos) check_lone_cr(line, cr, number, ended, warn);
 }
 
 void check_record_traps(const std::string& line, const GateRecord& record, const TrapFinding& warn) {
     const GateEntry& e = record.entry;
+    const std::size_t name_end = name_start(line) + e.name.size();
+    if (!record.name_truncated && name_end < line.size() && line[name_end] == '\0')
+        warn(name_end + 1,
+             "a NUL byte ends the gate name: the module drops the rest of the column and asks the "
+             "fieldbus library for " +
+                 quoted_text(e.name) + "; expected no NUL byte in the file");
     check_blanks_around(e.name, name_start(line) + 1, "gate name",
                         "the fieldbus library is asked for the variable with it", warn);
     if (item_fits_value(e)) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the module loads without a word but will not work as it looks: a byte order mark, UTF-16,
-// line ends of CR alone, a Ctrl-Z, blanks around line 1 or a gate name, items that carry no
-// value, text after the last column. Each finding says what the module does and how to mend it.
+// line ends of CR alone, a Ctrl-Z that ends the file early, blanks around line 1 or a gate name, a NUL byte that ends a
+// name, items that carry no value, text after the last column. Each finding says what the module does and how to mend
+// it.
 
 #include "config/gate_record.h"
 
@@ -24,9 +25,10 @@ void check_line_bytes(const std::string& line, std::size_t number, bool ended, c
 // A record that the module accepts (record.ok).
 void check_record_traps(const std::string& line, const GateRecord& record, const TrapFinding& warn);
 
-// The text after the last line feed is exactly the end-of-file mark that DOS editors append:
-// the module ignores it, and it does no harm.
-bool is_end_of_file_mark(const std::string& rest);
+// A Ctrl-Z, where the module's reading ends the file, in line `number` after the text `before`;
+// `after` is the rest of the file. An end-of-file mark at the start of a line with nothing but
+// line ends and blanks after it does no harm and has no finding.
+void check_text_end(const std::string& before, std::size_t number, const std::string& after, const TrapFinding& warn);
 
 // Position (0-based) of the first character of a column of a record that the module accepts,
 // the white space before a number skipped.

@@ -41,10 +41,7 @@ std::vector<std::string> lines_of(std::istream& file) {
     file.seekg(0);
     std::vector<std::string> lines;
     std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r' && !file.eof()) line.pop_back();
-        lines.push_back(line);
-    }
+    while (read_settings_line(file, line)) lines.push_back(line);
     return lines;
 }
 
@@ -80,6 +77,7 @@ public:
                  "the module reads only a file named exactly \"_logger\", not " + quoted_text(base) +
                      " (Windows hides known extensions such as .txt); expected the file renamed to \"_logger\"");
         for (const Key& key : keys) check_key(key);
+        check_text_end();
         std::stable_sort(check_.diagnostics.begin(), check_.diagnostics.end(),
                          [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
         check_.settings = read_log_settings(file_);
@@ -118,6 +116,22 @@ private:
                      quoted_text(name) + " is set again, but the module reads only line " +
                          std::to_string(decides.number) + ", the first that contains it; expected it once");
         }
+    }
+
+    // The module reads nothing after the first Ctrl-Z: a warning when anything but line ends follows.
+    void check_text_end() {
+        file_.clear();
+        file_.seekg(0);
+        std::ostringstream rest;
+        rest << file_.rdbuf();
+        const std::string text = rest.str();
+        const std::size_t mark = text.find('\x1a');
+        if (mark == std::string::npos || text.find_first_not_of(" \t\r\n\x1a", mark) == std::string::npos) return;
+        const std::size_t line_start = mark == 0 ? 0 : text.rfind('\n', mark - 1) + 1;
+        warn(1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + long(mark), '\n')),
+             mark - line_start + 1,
+             "a Ctrl-Z (byte 0x1a), where the module's text-mode reading ends the file: nothing after it is "
+             "read; expected no Ctrl-Z before the end of the file");
     }
 
     void warn_misplaced_key(const Key& key, const SettingLine& decides, std::size_t key_at) {

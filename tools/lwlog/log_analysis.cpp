@@ -147,7 +147,10 @@ void LogAnalysis::Analyser::take_last_line(std::string_view text, bool ended_by_
         frame_.closed_at = std::string(text.substr(at + std::strlen(log_closing_prefix)));
         text = text.substr(0, at);
         if (text.empty()) return;
-        frame_.cut_by_cap = true;
+        // The cap let the line's first item through below it and stopped a later one at or past it.
+        const std::uint64_t line_start = end_of_lines_;
+        const bool crosses_a_mebibyte = (line_start + at) / cap_unit > line_start / cap_unit;
+        (crosses_a_mebibyte ? frame_.cut_by_cap : frame_.ended_in_a_call) = true;
     }
     frame_.last_line_unfinished = true;
     frame_.unfinished_text = shortened(text);

@@ -22,8 +22,12 @@ struct LogFrame {
     std::string closed_at;  // its time text
     bool last_line_unfinished = false;
     std::string unfinished_text;  // the unfinished line, as far as it goes
-    // The closing line continues an unfinished line: the size cap stopped the writes in a line.
+    // The closing line continues an unfinished line that crosses a whole MiB: the size cap
+    // stopped the writes in it.
     bool cut_by_cap = false;
+    // The closing line continues an unfinished line that no cap can have cut (the line began past
+    // the last whole MiB before its end): the process ended while a call was writing it.
+    bool ended_in_a_call = false;
     // The log's lines end a line end past a whole number of MiB: the cap of that many MiB, if it
     // was the cap, was reached by a line end and dropped every line after it without a trace.
     bool may_be_cut_by_cap = false;

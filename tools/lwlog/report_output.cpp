@@ -98,7 +98,10 @@ void print_frame(std::ostream& out, const std::string& file, const LogReport& re
         out << (f.may_be_cut_by_cap ? "complete, at a whole MiB: the size cap may have dropped the lines after it\n"
                                     : "complete\n");
     else
-        out << (f.cut_by_cap ? "unfinished, cut by the size cap: \"" : "unfinished: \"") << f.unfinished_text << "\"\n";
+        out << (f.cut_by_cap        ? "unfinished, cut by the size cap: \""
+                : f.ended_in_a_call ? "unfinished, the process ended in the middle of a call: \""
+                                    : "unfinished: \"")
+            << f.unfinished_text << "\"\n";
     out << "  level      "
         << (f.detailed ? "info: every request is in the log"
                        : "warning or error: only failures are in the log; reads, fallbacks and writes show -")
@@ -194,6 +197,8 @@ std::string verdict(const LogReport& report) {
     if (report.bad_line_count) problems.push_back(counted(report.bad_line_count, "bad line", "bad lines"));
     if (f.cut_by_cap)
         problems.push_back("the size cap cut the log");
+    else if (f.ended_in_a_call)
+        problems.push_back("the process ended in the middle of a call");
     else if (f.may_be_cut_by_cap)
         problems.push_back("the size cap may have cut the log");
     if (!f.closed) problems.push_back("no closing line");

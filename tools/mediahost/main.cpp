@@ -155,7 +155,7 @@ bool run_commands(HostSession& session, const std::vector<HostCommand>& commands
 // The configuration that places and decodes the gates: the file that the module opens, by the
 // same wide-character path, unless --config names another. Its name for messages.
 std::string open_gates_file(const Options& options, std::ifstream& config, std::ostream& notes) {
-    std::string module_config = config_path_for(platform::executable_path());
+    std::string module_config = config_path_for(platform::executable_path_whole());
     if (options.config.empty()) {
         platform::open_for_reading(config, config_path_for(platform::executable_path_wide()));
         return module_config;

@@ -222,6 +222,13 @@ class Recovery(Case):
                       [error("StopMedia", "Nothing to do")],
                       lambda d: d.install(RunDir.simulator()), library=ARGS.failing_init_library)
 
+    def test_library_without_memory_initialisation(self):
+        # It exports names but no NLInitMemory: it cannot be made ready, so it is not bound.
+        self.run_case("library_without_memory_initialisation",
+                      START_HEAD + [error("StartMedia", "NLStartSimple: failed(900)")],
+                      [error("StopMedia", "Nothing to do")],
+                      lambda d: d.install(RunDir.simulator()), library=ARGS.library_without_init)
+
     def test_library_exporting_only_some_names(self):
         # The stub initialises, loads and marks, but has no NLDrvOpen and no NLConfigUnload.
         self.run_case("library_exporting_only_some_names",
@@ -273,7 +280,8 @@ LIBRARY_KEPT = "NLStop: not called, the background task may still run: NL210_32.
 
 class TaskThatDoesNotStop(Case):
     """A library whose background thread a failed NLBacktaskStop leaves running: the library is
-    not unloaded under it, the host lives on, and once the task can stop a new start works."""
+    not unloaded under it and stays bound, so a start meanwhile answers 903; every later stop
+    retries the task's stop, and the one that succeeds releases the library."""
 
     def test_library_kept_while_its_task_runs(self):
         run_dir = RunDir("task_that_does_not_stop", library=False)
@@ -283,19 +291,27 @@ class TaskThatDoesNotStop(Case):
         run_dir.write("task_stuck", "")
         host = LiveHost(run_dir)
         host.command("start", START_OK)
-        host.command("stop", [error("StopMedia", "NLBacktaskStop: failed(61)"), info("StopMedia", "NLDrvClose: ok"),
-                              info("StopMedia", "NLConfigUnload: ok"), error("StopMedia", LIBRARY_KEPT)])
+        # The stand-in reports its driver and configuration open at every query.
+        kept = [error("StopMedia", "NLBacktaskStop: failed(61)"), info("StopMedia", "NLDrvClose: ok"),
+                info("StopMedia", "NLConfigUnload: ok"), error("StopMedia", LIBRARY_KEPT)]
+        host.command("stop", kept)
         # Time for the task to run on in the library; unmapped, it would take the host down.
         time.sleep(1)
         host.command("open", [info("OpenMedia", "")])
         if not BUILD.windows:
             self.assertTrue(host.library_mapped(), "NL210_32.DLL unloaded while its task runs")
+        host.command("start", START_HEAD + [error("StartMedia", "NLStartSimple: failed(903)")])
+        host.command("stop", kept)
         os.remove(run_dir.file("task_stuck"))
+        host.command("stop", STOP_ALL)
+        if not BUILD.windows:
+            self.assertFalse(host.library_mapped(), "NL210_32.DLL still loaded after its task stopped")
         host.command("start", START_OK)
         host.command("stop", STOP_ALL)
         code = host.finish()
         self.assert_log(run_dir, host.lines)
-        self.assertEqual(code, 0, read_file(run_dir.file("output.txt")).decode(errors="replace"))
+        # 1: the start refused with 903 is a failed command.
+        self.assertEqual(code, 1, read_file(run_dir.file("output.txt")).decode(errors="replace"))
 
 
 SESSION_SCRIPT = "open\nstart\nread 1\nstop\nclose\n"
@@ -397,6 +413,35 @@ class InstallFolder(Case):
         self.assertEqual(host.finish(), 0)
         shown = run_dir.exe.encode("cp1252", errors="replace") if BUILD.windows else run_dir.exe.encode()
         mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD, shown)
+
+
+    def test_folder_deeper_than_an_ansi_path(self):
+        # The folder alone is longer than the 259 characters at which the "current module:" line
+        # cuts the path; the error line and mediahost's reason name the file opened beside the
+        # executable. Wine cannot start a process in so deep a folder: the run's own folder is
+        # the current one.
+        if not BUILD.windows:
+            self.skipTest("a native path holds no backslash: the configuration is the current folder's")
+        run_dir = session_dir("deep_install")
+        deep = os.path.join(run_dir.path, *["folder_%02d_" % level + "d" * 50 for level in range(5)])
+        os.makedirs(deep)
+        for name in (BUILD.program("mediahost"), BUILD.module_file(), "NL210_32.DLL"):
+            shutil.copy(run_dir.file(name), deep)
+        write_file(os.path.join(deep, "lwconfig.lwc"), "plant.net\n")
+        run_dir.write("_logger", "level=0\n")
+        exe = BUILD.host_path(os.path.join(deep, BUILD.program("mediahost")))
+        self.assertGreater(exe.rfind("\\"), 260)
+        run_dir.write("script.txt", "start\nstop\n")
+        result = subprocess.run(BUILD.runner + [os.path.join(deep, BUILD.program("mediahost")), "--script", "script.txt"],
+                                cwd=run_dir.path, capture_output=True, timeout=600,
+                                env=BUILD.environment(run_dir.path))
+        config = exe[:exe.rfind("\\") + 1] + "lwconfig.lwc"
+        refused = "error in config file " + config
+        output = result.stdout.decode(errors="replace")
+        self.assertIn("start: -1 (failed: the module refuses %s (" % config, output, result.stderr.decode(errors="replace"))
+        self.assertEqual(result.returncode, 1, output)
+        lines = LIBRARY_UP + [error("load_config", "loaded 0 indices"), error("StartMedia", refused)] + STOP_RELEASE
+        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(lines), BUILD, exe[:259])
 
 
 FULL_LOG_START = "start: -1 (failed; no reason: media.log has reached the size cap that max_size sets)"
@@ -531,6 +576,7 @@ def main():
     parser = mediatest.argument_parser()
     parser.add_argument("--partial-library", required=True)
     parser.add_argument("--failing-init-library", required=True)
+    parser.add_argument("--library-without-init", required=True)
     parser.add_argument("--threaded-library", required=True)
     ARGS, BUILD, argv = mediatest.parse_arguments(parser)
     RUNS = mediatest.RunFolders(BUILD, "faults")

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -31,9 +32,13 @@ void pause_a_moment() {
 #endif
 }
 
+// The task works the heap, as a real one does, so that a thread killed at process exit may well
+// have held the heap's lock.
 void run_task() {
-    while (!stop_wanted.load())
+    while (!stop_wanted.load()) {
+        std::free(std::malloc(64 + task_ticks % 4096));
         if (++task_ticks % 16 == 0) pause_a_moment();
+    }
 }
 
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 //   lifetime_host reload MODULE BASELINE CYCLES EXPECTED_LOG [BOUNDS]
 //   lifetime_host start-stop MODULE BASELINE CYCLES EXPECTED_CYCLE_LOG [BOUNDS]
 //   lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]
+//   lifetime_host exit-running MODULE
 //   BOUNDS: --max-handles N --max-bytes N (per cycle; 2 and 2048 when not given)
 //
 // reload: loads MODULE, calls OpenMedia and CloseMedia and unloads it, CYCLES times; after each
@@ -19,6 +20,8 @@
 // StartMedia (which must fail with -1) and StopMedia, gives the address space back, then
 // StartMedia, a read of gate 1 and StopMedia must work; after the unload "media.log" must be
 // EXPECTED_LOG. The cycles after the first must take no TLS slot and stay within the bounds.
+// exit-running: loads MODULE, calls StartMedia (which must return 0) and ends the process with
+// the fieldbus running and the module loaded, as a host that exits without StopMedia does.
 //
 // The figures go to standard output. Exit status: 0 when everything held, 1 when not, 2 on bad
 // usage.
@@ -269,6 +272,26 @@ bool squeeze(const Run& run) {
     return within_bounds(run, run.cycles - 1, growth, 0, UsageGrowth{});
 }
 
+// Ends the process while the library's background task runs: the module's detach comes at process
+// exit, after the task's thread was killed.
+int exit_running(const char* module_file) {
+    static MediaBinding module;
+    std::string error;
+    if (!module.load(module_file, error)) {
+        fail(error.c_str(), 0);
+        return 1;
+    }
+    if (!control(module.start, 0)) {
+        fail("StartMedia did not return 0", 0);
+        return 1;
+    }
+    // Time for the task to run.
+    Sleep(50);
+    std::printf("exit-running: StartMedia returned 0, the process ends with the fieldbus running\n");
+    std::fflush(stdout);
+    ExitProcess(0);
+}
+
 bool parse_bounds(int argc, char** argv, int first, Bounds& bounds) {
     for (int i = first; i < argc; i += 2) {
         if (i + 1 == argc) return false;
@@ -295,6 +318,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: lifetime_host reload|start-stop MODULE BASELINE CYCLES EXPECTED_LOG [BOUNDS]\n"
                  "       lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]\n"
+                 "       lifetime_host exit-running MODULE\n"
                  "BOUNDS: --max-handles N --max-bytes N\n");
     return 2;
 }
@@ -307,6 +331,7 @@ int main(int argc, char** argv) {
     using namespace media;
     // Every command has five words before the bounds; only their order differs.
     constexpr int bounds_at = 6;
+    if (argc == 3 && std::strcmp(argv[1], "exit-running") == 0) return exit_running(argv[2]);
     if (argc < bounds_at) return usage();
     const std::string command = argv[1];
     const bool squeezing = command == "squeeze";

@@ -61,6 +61,9 @@ info:    StopMedia: NLConfigUnload: ok
 info:    StopMedia: NLStop: ok
 """.format(zeros=ZEROS)
 
+START_LOG = "created: <TIME>\n" + "".join(START_STOP_CYCLE_LOG.splitlines(True)[:8])
+# The host ends with the library's task running and the module loaded: the closing line still comes.
+EXIT_RUNNING_LOG = START_LOG + "closed: <TIME>\n"
 # Errors only: the start that runs out of memory writes its one line, the start that works none.
 SQUEEZE_LOG = """created: <TIME>
 error:   StartMedia: out of memory
@@ -137,12 +140,30 @@ class Lifetime(unittest.TestCase):
                       self.expected_log(SQUEEZE_LOG),
                       ARGS.squeeze_free_kb, *self.bounds())
 
+    def test_exit_with_the_task_running(self):
+        """Process exit with the threaded stand-in library's task running: the module's detach
+        comes after the task's thread was killed, writes the closing line and does not hang."""
+        if not ARGS.exit_runs:
+            self.skipTest("no exit runs asked for")
+        shutil.copy(ARGS.threaded_library, os.path.join(self.directory, "NL210_32.DLL"))
+        self.write("_logger", "level=0\n")
+        self.write("lwconfig.lwc", CONFIG)
+        host = os.path.join(self.directory, os.path.basename(ARGS.host))
+        for run in range(1, ARGS.exit_runs + 1):
+            with self.subTest(run=run):
+                result = BUILD.run([host, "exit-running", BUILD.host_path(ARGS.module)], cwd=self.directory,
+                                   timeout=60)
+                self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+                with open(os.path.join(self.directory, "media.log"), "rb") as f:
+                    mediatest.check_log(self, f.read(), EXIT_RUNNING_LOG, BUILD, BUILD.host_path(host))
+
 
 if __name__ == "__main__":
     parser = mediatest.argument_parser()
     for option in ("--host", "--module", "--baseline", "--simulator", "--recorder"):
         parser.add_argument(option, required=True)
-    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles"):
+    parser.add_argument("--threaded-library")
+    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles", "--exit-runs"):
         parser.add_argument(option, type=int, default=0)
     parser.add_argument("--squeeze-free-kb", type=int, default=8192)
     parser.add_argument("--max-handles", default="2")

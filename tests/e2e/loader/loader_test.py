@@ -26,7 +26,6 @@ ROUND = [
     "NLBacktaskLaunch 10 1 10 -> 0",
     "NLIsBacktaskLaunched -> 1",
     "NLBacktaskStop -> 0",
-    "NLIsBacktaskLaunched -> 0",
     "NLIsDrvOpened -> 1",
     "NLDrvClose -> 0",
     "NLIsConfigLoaded -> 1",

@@ -66,6 +66,19 @@ CASES = [
      "         9  halves: bytes 4 to 7                             0           0           0           0"
      "           0           0  \"nine\"\n"
      "lwconfig.lwc: 3 records, 3 gates, 0 errors, 1 warning: the module loads this file\n", ""),
+    ("table, values that fill their fields, each column still apart",
+     b"fb\n4294967295,full,-2147483648,4294967295,4294967295,0,0,4294967295,-3.4e38,-1.17549e-38,-2147483648,"
+     b"-2147483648,-2147483648\n7,bits,11,0,0,7,1,123456789,123456789,0.0001234567,2147483647,1,1\n",
+     ["--table", "lwconfig.lwc"], 0,
+     "lwconfig.lwc:2:29: warning: byte item at offset 4294967295 of length 4294967295 ends past the 225-byte "
+     "value, so the module refuses writes to this gate; expected offset + length at most 225\n"
+     "        id  item                                           aux      real 1      real 2       int 1"
+     "       int 2       int 3  name\n"
+     "         7  bit field: byte 0, 1 bit from bit 7      123456789 1.23457e+08 0.000123457  2147483647"
+     "           1           1  \"bits\"\n"
+     "4294967295  bytes (type -2147483648): 4294967295 from offset 4294967295 4294967295    -3.4e+38 -1.17549e-38"
+     " -2147483648 -2147483648 -2147483648  \"full\"\n"
+     "lwconfig.lwc: 2 records, 2 gates, 0 errors, 1 warning: the module loads this file\n", ""),
     ("the shipped example", file_bytes(EXAMPLE), ["lwconfig.lwc"], 0,
      "lwconfig.lwc: 5 records, 5 gates, 0 errors, 0 warnings: the module loads this file\n", ""),
     ("names not on the plant", {"lwconfig.lwc": b"plant.net\n1,nvoTmp" + RECORD.encode() + b"2,nviSwitch" +

@@ -119,13 +119,9 @@ class Archive(unittest.TestCase):
 
 
 class Binaries(unittest.TestCase):
-    def test_only_system_dlls_imported(self):
+    def test_only_what_windows_xp_has_imported(self):
         objdump = DIST.cache_value(os.path.join(WORK, "build"), "CMAKE_OBJDUMP")
-        for path in binaries():
-            with self.subTest(path):
-                imports = DIST.imported_dlls(objdump, os.path.join(UNPACKED, path))
-                self.assertIn("kernel32.dll", [d.lower() for d in imports])
-                self.assertEqual([], [d for d in imports if d.lower() not in DIST.SYSTEM_DLLS])
+        DIST.check_imports(objdump, {path: os.path.join(UNPACKED, path) for path in binaries()})
 
     def test_no_build_path_inside(self):
         paths = [os.path.join(WORK, "build"), os.path.abspath(ARGS.source_dir)]

@@ -12,7 +12,7 @@
 // "media.log"; the simulator NL210_32.DLL must be found by the ordinary library search.
 
 #include "host/host_protocol.h"
-#include "platform/platform.h"
+#include "tests/e2e/soak/resident_memory.h"
 #include "tests/e2e/soak/soak_plant.h"
 #include "tools/common/media_binding.h"
 
@@ -133,7 +133,7 @@ void run_pairs(MediaBinding& media, const Options& options, Tally& tally, std::s
             if (std::memcmp(answer.get() + answer_value_at, model.value(gate).data(), gate_value_size) != 0)
                 report_wrong(tally, pair, "the value read is not the value last written");
         }
-        if (pair + 1 == memory_baseline_pair) baseline_memory = platform::resident_memory_bytes();
+        if (pair + 1 == memory_baseline_pair) baseline_memory = resident_memory_bytes();
     }
 }
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     Tally tally;
     std::size_t baseline_memory = 0;
     run_pairs(media, options, tally, baseline_memory);
-    const std::size_t final_memory = platform::resident_memory_bytes();
+    const std::size_t final_memory = resident_memory_bytes();
     media.stop(unused);
     media.close(unused);
     media.unload();

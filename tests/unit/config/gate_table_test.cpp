@@ -103,8 +103,8 @@ TEST(GateTable, SameNameUnderTwoIdsIsTwoEntries) {
     EXPECT_EQ(table.find(2)->offset, 4u);
 }
 
-// Ids that arrive ascending and ids that arrive below the highest so far are held apart; what is
-// inserted, found and walked must not depend on which part an id landed in.
+// One by one: an id above the highest so far is added at the end and indexed alone, any other is
+// merged in and the index built anew; what is inserted, found and walked must not depend on which.
 TEST(GateTable, AscendingRunsMixedWithOutOfOrderIds) {
     const struct {
         const char* title;
@@ -151,37 +151,91 @@ TEST(GateTable, AscendingRunsMixedWithOutOfOrderIds) {
     }
 }
 
-// Larger files in the orders they come in, against a plain map filled the same way.
-TEST(GateTable, AgreesWithAnOrderedMapWhateverTheOrder) {
+// A load appends its records and the table settles them at the next lookup or walk: in one go they
+// must come out as if each had been inserted into an ordered map on its own (the first of an id
+// kept, an id already there keeping its entry), in the orders files come in, over reloads, with
+// lookups between single inserts and with the index grown across its rebuilds.
+TEST(GateTable, SettledAppendsAgreeWithInsertingOneByOne) {
     std::mt19937 random(7);
-    std::vector<std::uint32_t> ascending(3000);
-    for (std::size_t i = 0; i < ascending.size(); ++i) ascending[i] = std::uint32_t(i * 3);
-    std::vector<std::uint32_t> shuffled = ascending;
+    const auto ids_from = [](std::uint32_t first, std::uint32_t count, std::uint32_t step) {
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t i = 0; i < count; ++i) ids.push_back(first + i * step);
+        return ids;
+    };
+    std::vector<std::uint32_t> shuffled = ids_from(0, 2000, 3);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    std::vector<std::uint32_t> mostly_ascending = ascending;
+    std::vector<std::uint32_t> mostly_ascending = ids_from(0, 2000, 3);
     for (std::size_t i = 0; i + 1 < mostly_ascending.size(); i += 50)
         std::swap(mostly_ascending[i], mostly_ascending[i + 1]);
     std::vector<std::uint32_t> with_repeats = mostly_ascending;
-    with_repeats.insert(with_repeats.end(), shuffled.begin(), shuffled.begin() + 500);
+    with_repeats.insert(with_repeats.end(), shuffled.begin(), shuffled.begin() + 300);
+    std::vector<std::uint32_t> descending = ids_from(0, 500, 7);
+    std::reverse(descending.begin(), descending.end());
+    const std::vector<std::uint32_t> extremes = {4294967295u, 0, 4294967295u, 1, 0, 4294967294u};
 
-    for (const auto* order : {&ascending, &shuffled, &mostly_ascending, &with_repeats}) {
+    enum class Way { appended, one_by_one };
+    struct Load {
+        Way way;
+        std::vector<std::uint32_t> ids;
+    };
+    const struct {
+        const char* title;
+        std::vector<Load> loads;
+    } histories[] = {
+        {"ascending", {{Way::appended, ids_from(0, 2000, 3)}}},
+        {"shuffled", {{Way::appended, shuffled}}},
+        {"mostly ascending", {{Way::appended, mostly_ascending}}},
+        {"with repeats", {{Way::appended, with_repeats}}},
+        {"descending", {{Way::appended, descending}}},
+        {"0 and the largest ids", {{Way::appended, extremes}}},
+        {"a reload above the highest id",
+         {{Way::appended, ids_from(0, 1000, 2)}, {Way::appended, ids_from(1990, 500, 1)}}},
+        {"a reload among the ids, changed records and new ones",
+         {{Way::appended, ids_from(0, 1000, 2)}, {Way::appended, ids_from(1, 1000, 1)}}},
+        {"a reload of a shuffled file", {{Way::appended, ids_from(0, 3000, 2)}, {Way::appended, shuffled}}},
+        {"single inserts above the highest id, the index grown many times",
+         {{Way::appended, ids_from(0, 10, 1)}, {Way::one_by_one, ids_from(10, 3000, 1)}}},
+        {"single inserts everywhere", {{Way::appended, ids_from(0, 500, 4)}, {Way::one_by_one, shuffled}}},
+    };
+    for (const auto& history : histories) {
         GateTable table;
         std::map<std::uint32_t, std::string> expected;
-        for (std::size_t i = 0; i < order->size(); ++i) {
-            const std::string name = std::to_string(i);
-            ASSERT_EQ(table.insert_if_absent((*order)[i], named(name.c_str())),
-                      expected.emplace((*order)[i], name).second);
-        }
-        EXPECT_EQ(walk(table), IdNames(expected.begin(), expected.end()));
-        for (std::uint32_t id = 0; id <= 3 * 3000; ++id) {
-            const auto want = expected.find(id);
-            const GateEntry* got = table.find(id);
-            ASSERT_EQ(got != nullptr, want != expected.end()) << "id " << id;
-            if (got) {
-                EXPECT_EQ(got->name, want->second) << "id " << id;
+        for (std::size_t load = 0; load < history.loads.size(); ++load) {
+            const Load& l = history.loads[load];
+            for (std::size_t i = 0; i < l.ids.size(); ++i) {
+                const std::string name = std::to_string(load) + "." + std::to_string(i);
+                const bool absent = expected.emplace(l.ids[i], name).second;
+                if (l.way == Way::appended) {
+                    table.append(l.ids[i], named(name.c_str()));
+                } else {
+                    ASSERT_EQ(table.insert_if_absent(l.ids[i], named(name.c_str())), absent)
+                        << history.title << ": id " << l.ids[i];
+                }
             }
+            ASSERT_EQ(walk(table), IdNames(expected.begin(), expected.end())) << history.title << ", load " << load;
+            for (std::uint32_t id = 0; id <= 4000; ++id) {
+                const auto want = expected.find(id);
+                const GateEntry* got = table.find(id);
+                ASSERT_EQ(got != nullptr, want != expected.end()) << history.title << ": id " << id;
+                if (got) {
+                    EXPECT_EQ(got->name, want->second) << history.title << ": id " << id;
+                }
+            }
+            for (std::uint32_t id : {4294967295u, 4294967294u, 4294967293u})
+                EXPECT_EQ(table.find(id) != nullptr, expected.count(id) > 0) << history.title << ": id " << id;
         }
+        EXPECT_EQ(table.size(), expected.size()) << history.title;
     }
+}
+
+// An appended record keeps nothing of the caller's: its name is its own copy.
+TEST(GateTable, AppendCopiesTheRecord) {
+    GateTable table;
+    GateEntry record = named(std::string(40, 'n').c_str());
+    table.append(3, record);
+    record.name = "reused for the next line";
+    ASSERT_NE(table.find(3), nullptr);
+    EXPECT_EQ(table.find(3)->name, std::string(40, 'n'));
 }
 
 }  // namespace

@@ -39,7 +39,13 @@ const struct LineCase {
     {"a\r", {{"a\r", false}}},  // CR without LF stays: not a line end
     {"a\rb\n", {{"a\rb", true}, {"", false}}},
     {"a\r\r\n", {{"a\r", true}, {"", false}}},
-    {"\x1a\n\x1a", {{"\x1a", true}, {"\x1a", false}}},  // Ctrl-Z is data
+    // The first Ctrl-Z ends the input, wherever it stands; the line it cuts has no line feed.
+    {"\x1a\n\x1a", {{"", false}}},
+    {"a\n\x1a\n", {{"a", true}, {"", false}}},
+    {"a\r\n\x1a", {{"a", true}, {"", false}}},
+    {"a\nb\x1a\nc\n", {{"a", true}, {"b", false}}},
+    {"a\r\x1a\n", {{"a\r", false}}},
+    {"a\nb\n\x1a\x1a\nc", {{"a", true}, {"b", true}, {"", false}}},
     {"a\0b\n"s, {{"a\0b"s, true}, {"", false}}},
     {"long line\r\nx\r\n", {{"long line", true}, {"x", true}, {"", false}}},
 };
@@ -93,6 +99,32 @@ TEST(LineBlocks, GivesBackWhatItReadAhead) {
         std::string rest;
         EXPECT_TRUE(std::getline(in, rest)) << block_size;
         EXPECT_EQ(rest, "ccc") << block_size;
+    }
+}
+
+// The checker reads on after the mark to tell a harmless end-of-file mark from one that hides lines.
+TEST(ReadTextLine, StopsRightAfterTheMark) {
+    const struct {
+        std::string text;
+        std::string line;
+        std::string after;
+    } cases[] = {
+        {"ab\x1a rest\nmore", "ab", " rest\nmore"},
+        {"ab\x1a\n", "ab", "\n"},
+        {"ab\x1a", "ab", ""},
+        {"a\x1a\x1a\n", "a", "\x1a\n"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        std::string line;
+        EXPECT_EQ(read_text_line(in, line), LineEnd::end_mark) << testing::PrintToString(c.text);
+        EXPECT_EQ(line, c.line) << testing::PrintToString(c.text);
+        EXPECT_FALSE(read_line(in, line)) << "nothing more is read after the mark";
+        in.clear();
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        const std::string after = rest.str();
+        EXPECT_EQ(after, c.after) << testing::PrintToString(c.text);
     }
 }
 

@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 0xaa = 1010 1010; bits 2..4 from the top are 0x38: kept 0x82, ORed with the request byte.
         MergeCase{"bit_field_middle", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x28}}, {{4, 0xaa}}},
         MergeCase{"bit_field_middle_set", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x10}}, {{4, 0x92}}},
+        // The request byte is ORed in as it stands, its bits outside the field too: 0x82 | 0x55.
+        MergeCase{"bit_field_request_byte_unmasked", gate_item("b", 11, 4, 0, 2, 3), 0, {{4, 0x55}}, {{4, 0xd7}}},
         MergeCase{"bit_field_top_bit_cleared", gate_item("b", 11, 0, 0, 0, 1), 0, {{0, 0x00}}, {{0, 0x2a}}},
         MergeCase{"bit_field_whole_byte", gate_item("b", 11, 224, 0, 0, 8), 0, {{224, 0x3c}}, {{224, 0x3c}}},
         MergeCase{"halves_first", gate_item("h", 13, 10), 0, {{10, 1}, {11, 2}}, {{10, 1}, {11, 2}}},
@@ -278,6 +280,56 @@ INSTANTIATE_TEST_SUITE_P(
                   {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
         RetryCase{"busy_every_time", std::deque<NlStatus>(12, 200), false, 11, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}),
     [](const ::testing::TestParamInfo<RetryCase>& param_info) { return std::string(param_info.param.what); });
+
+// A logger that is silent for good, and counts every call made on it beyond that question.
+class SilentLogger final : public Logger {
+public:
+    mutable int questions = 0;
+    int calls = 0;
+
+    void push_scope(const std::string&) override { ++calls; }
+    void pop_scope() override { ++calls; }
+    Logger& operator<<(IntManipulator) override { return call(); }
+    Logger& operator<<(std::ostream& (*)(std::ostream&)) override { return call(); }
+    Logger& operator<<(const std::string&) override { return call(); }
+    Logger& operator<<(const char*) override { return call(); }
+    Logger& operator<<(char) override { return call(); }
+    Logger& operator<<(unsigned int) override { return call(); }
+    Logger& operator<<(int) override { return call(); }
+    Logger& operator<<(double) override { return call(); }
+    Logger& set_level(int) override { return call(); }
+    bool would_write() const override { return false; }
+    bool silent() const override {
+        ++questions;
+        return true;
+    }
+    void write_line(const FormattedLine&) override { call(); }
+
+private:
+    Logger& call() {
+        ++calls;
+        return *this;
+    }
+};
+
+// Logging off is the normal production setting: every kind of pair asks the logger once per
+// call whether it is silent and then calls it no more, not even for its scope or a level.
+TEST_F(ExchangeTest, SilentLoggerIsAskedOncePerCallAndNeverCalled) {
+    SilentLogger silent;
+    state.logger = &silent;
+    add_gate(7, gate_item("nvoTemp", 0, 0, 2));
+    add_gate(8, gate_item("nviSwitch", 11, 0, 0, 2, 3));
+    fake_library().script(NlFunction::NLGateRead, {11, 0, 5});
+    fake_library().script(NlFunction::NLGateWrite, {200, 0});
+    const RequestBytes requests[] = {request(1, 7), request(0, 8), request(1, 7), request(1, 99), request(0, 8)};
+    for (const RequestBytes& r : requests) {
+        write(r);
+        read();
+    }
+    EXPECT_EQ(silent.calls, 0);
+    EXPECT_EQ(silent.questions, 2 * static_cast<int>(std::size(requests)));
+    EXPECT_EQ(pauses.size(), 1u);
+}
 
 TEST_F(ExchangeTest, TwoReadsAfterOneWriteCarryTheRequestOutTwice) {
     add_gate(3, gate_item("r", 0, 0, 1));

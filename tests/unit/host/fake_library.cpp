@@ -8,13 +8,16 @@ namespace {
 
 using U = std::uintptr_t;
 
-NlStatus next_status(NlFunction f) {
+// The next answer of the function's script, or `when_done` once it has run out.
+NlStatus next_scripted(NlFunction f, NlStatus when_done) {
     std::deque<NlStatus>& script = fake_library().scripts[f];
-    if (script.empty()) return nl_ok;
-    const NlStatus status = script.front();
+    if (script.empty()) return when_done;
+    const NlStatus answer = script.front();
     script.pop_front();
-    return status;
+    return answer;
 }
+
+NlStatus next_status(NlFunction f) { return next_scripted(f, nl_ok); }
 
 std::string text(U pointer) { return pointer ? reinterpret_cast<const char*>(pointer) : "(null)"; }
 
@@ -88,18 +91,17 @@ U gate_write(U name, U a, U value) {
     return status;
 }
 
+// A query answers 0 while its part is not running, else the next byte of its script (1 once the
+// script has run out).
+U query(const char* name, NlFunction f, bool running) {
+    record(name, "");
+    return running ? next_scripted(f, 1) : 0;
+}
 U is_backtask_launched() {
-    record("NLIsBacktaskLaunched", "");
-    return fake_library().backtask_launched;
+    return query("NLIsBacktaskLaunched", NlFunction::NLIsBacktaskLaunched, fake_library().backtask_launched);
 }
-U is_drv_opened() {
-    record("NLIsDrvOpened", "");
-    return fake_library().drv_opened;
-}
-U is_config_loaded() {
-    record("NLIsConfigLoaded", "");
-    return fake_library().config_loaded;
-}
+U is_drv_opened() { return query("NLIsDrvOpened", NlFunction::NLIsDrvOpened, fake_library().drv_opened); }
+U is_config_loaded() { return query("NLIsConfigLoaded", NlFunction::NLIsConfigLoaded, fake_library().config_loaded); }
 
 // A closing call that succeeds ends what it closes, unless the fake is told that it lingers.
 U close_part(const char* name, NlFunction function, bool& running, bool lingers = false) {

@@ -17,7 +17,8 @@ namespace media {
 using GateValue = std::array<unsigned char, gate_value_size>;
 
 struct FakeLibrary {
-    // Statuses that a function answers in turn; once its script has run out it answers 0.
+    // Statuses that a function answers in turn; once its script has run out it answers 0. A query
+    // answers the bytes of its script while its part runs, then 1.
     std::map<NlFunction, std::deque<NlStatus>> scripts;
     // What the reads copy out, by gate name; a successful write stores its image here.
     std::map<std::string, GateValue> values;

@@ -100,6 +100,8 @@ struct StartCase {
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
 
+const char* const library_kept = "NLStop: not called, the background task may still run: NL210_32.DLL stays loaded";
+
 class StartThenStop : public SequenceTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartThenStop, StopsAtTheFirstFailureAndStopTakesDownWhatRuns) {
@@ -116,11 +118,9 @@ TEST_P(StartThenStop, StopsAtTheFirstFailureAndStopTakesDownWhatRuns) {
 
     stop_media(state);
     EXPECT_EQ(take_lines(), c.stop_lines);
-    EXPECT_FALSE(state.api.loaded());
+    EXPECT_EQ(state.api.loaded(), c.stop_lines.back().text == library_kept);
     EXPECT_TRUE(log.scopes.empty());
 }
-
-const char* const library_kept = "NLStop: not called, the background task may still run: NL210_32.DLL stays loaded";
 
 const std::vector<LoggedLine> stop_library_only = {{level_info, "StopMedia", "NLStop: ok"}};
 
@@ -190,6 +190,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {level_info, "StopMedia", "NLDrvClose: ok"},
                    {level_info, "StopMedia", "NLConfigUnload: ok"},
                    {level_info, "StopMedia", "NLStop: ok"}}},
+        // Any nonzero byte is a query's true.
+        StartCase{"queries_answer_other_nonzero_bytes",
+                  five_gates.c_str(),
+                  {{NlFunction::NLIsBacktaskLaunched, {2}},
+                   {NlFunction::NLIsDrvOpened, {0x80}},
+                   {NlFunction::NLIsConfigLoaded, {0xff}}},
+                  0,
+                  five_loaded + five_marked +
+                      std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
+                                              {level_info, "StartMedia", "NLBacktaskLaunch: ok "}},
+                  {{level_info, "StopMedia", "NLBacktaskStop: ok"},
+                   {level_info, "StopMedia", "NLDrvClose: ok"},
+                   {level_info, "StopMedia", "NLConfigUnload: ok"},
+                   {level_info, "StopMedia", "NLStop: ok"}}},
         StartCase{"closing_call_fails_and_the_rest_still_runs",
                   five_gates.c_str(),
                   {{NlFunction::NLDrvClose, {3}}},
@@ -233,7 +247,6 @@ TEST_F(SequenceTest, CallsTheLibraryInOrderWithItsArguments) {
         "NLBacktaskLaunch 10 1 10",
         "NLIsBacktaskLaunched",
         "NLBacktaskStop",
-        "NLIsBacktaskLaunched",
         "NLIsDrvOpened",
         "NLDrvClose",
         "NLIsConfigLoaded",
@@ -293,15 +306,26 @@ TEST_F(SequenceTest, StopWithoutAnyStartHasNothingToDoAtTheLevelInForce) {
     EXPECT_TRUE(fake_library().calls.empty());
 }
 
-// The task may still run its code in the library: nothing more is called in it, it is not
-// unloaded, and the next start binds it anew and runs the whole sequence.
-TEST_F(SequenceTest, LibraryWhoseTaskMayRunIsKeptLoadedAndStartsAgain) {
+// A failed task stop leaves the library loaded and bound, with nothing more called in it: a start
+// meanwhile fails at the library start, and each later stop asks the library again and retries
+// the task's stop until it succeeds and the library is released. A stop that answered 0 is
+// believed, whatever the query would say afterwards.
+TEST_F(SequenceTest, FailedTaskStopKeepsTheLibraryBoundUntilAStopRetriesIt) {
     struct KeptCase {
         const char* what;
         std::deque<NlStatus> backtask_stop;
         bool lingers;
     };
-    const KeptCase cases[] = {{"stop failed", {4}, false}, {"still launched after its stop", {}, true}};
+    const KeptCase cases[] = {{"stop failed once", {4}, false},
+                              {"stop failed twice", {4, 61}, false},
+                              {"still reported launched after a stop that answered 0", {}, true}};
+    const std::vector<std::string> retried_stop = {
+        "NLIsBacktaskLaunched",
+        "NLBacktaskStop",
+        "NLIsDrvOpened",
+        "NLIsConfigLoaded",
+        "NLCallbackInstFree " + std::to_string(platform::executable_handle()),
+        "NLFreeMemory"};
     write_config(five_gates);
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,13 +333,37 @@ TEST_F(SequenceTest, LibraryWhoseTaskMayRunIsKeptLoadedAndStartsAgain) {
         fake_library().script(NlFunction::NLBacktaskStop, c.backtask_stop);
         fake_library().backtask_lingers = c.lingers;
         ASSERT_EQ(start_media(state), 0);
-        fake_library().calls.clear();
         take_lines();
+        for (std::size_t failed = 0; failed < c.backtask_stop.size(); ++failed) {
+            fake_library().calls.clear();
+            stop_media(state);
+            std::vector<LoggedLine> expected = {
+                {level_error, "StopMedia", "NLBacktaskStop: failed(" + std::to_string(c.backtask_stop[failed]) + ")"}};
+            // The driver and the configuration are closed by the first stop.
+            if (failed == 0)
+                expected = expected + std::vector<LoggedLine>{{level_info, "StopMedia", "NLDrvClose: ok"},
+                                                              {level_info, "StopMedia", "NLConfigUnload: ok"}};
+            expected.push_back({level_error, "StopMedia", library_kept});
+            EXPECT_EQ(take_lines(), expected);
+            const std::vector<std::string>& calls = fake_library().calls;
+            EXPECT_EQ(std::find(calls.begin(), calls.end(), "NLFreeMemory"), calls.end());
+            EXPECT_TRUE(state.api.loaded());
 
+            fake_library().calls.clear();
+            EXPECT_EQ(start_media(state), -1);
+            EXPECT_EQ(take_lines().back(), (LoggedLine{level_error, "StartMedia", "NLStartSimple: failed(903)"}));
+            EXPECT_TRUE(fake_library().calls.empty());
+        }
+
+        fake_library().calls.clear();
         stop_media(state);
-        EXPECT_EQ(take_lines().back(), (LoggedLine{level_error, "StopMedia", library_kept}));
-        const std::vector<std::string>& calls = fake_library().calls;
-        EXPECT_EQ(std::find(calls.begin(), calls.end(), "NLFreeMemory"), calls.end());
+        if (c.backtask_stop.empty()) {
+            EXPECT_EQ(take_lines().back(), (LoggedLine{level_info, "StopMedia", "NLStop: ok"}));
+        } else {
+            EXPECT_EQ(take_lines(), (std::vector<LoggedLine>{{level_info, "StopMedia", "NLBacktaskStop: ok"},
+                                                             {level_info, "StopMedia", "NLStop: ok"}}));
+            EXPECT_EQ(fake_library().calls, retried_stop);
+        }
         EXPECT_FALSE(state.api.loaded());
 
         fake_library().backtask_lingers = false;

@@ -1,4 +1,5 @@
 #include "log/file_logger.h"
+#include "log/formatted_line.h"
 #include "platform/platform.h"
 #include "tests/unit/log/failing_allocation.h"
 #include "tests/unit/log/log_test_support.h"
@@ -258,43 +259,178 @@ TEST_F(FileLoggerTest, NoMemoryForAScopeNameKeepsPushAndPopBalanced) {
         log_body_is(body, "info:    : lost name\ninfo:    : above the lost one\ninfo:    Outer: outer again\n"));
 }
 
+// Without any memory every operation still works: a line longer than any before it is stored
+// whole whatever item ends it, and the lines after it carry their own level and scope.
+TEST_F(FileLoggerTest, EveryOperationWorksWithoutMemory) {
+    struct Case {
+        const char* what;
+        std::function<void(Logger&)> item;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {"string", [](Logger& log) { log << std::string("s"); }, "s"},
+        {"text", [](Logger& log) { log << "t"; }, "t"},
+        {"char", [](Logger& log) { log << 'c'; }, "c"},
+        {"unsigned", [](Logger& log) { log << 7u; }, "7"},
+        {"int", [](Logger& log) { log << -7; }, "-7"},
+        {"double", [](Logger& log) { log << 2.5; }, "2.5"},
+        {"base", [](Logger& log) { log << log_base(16) << 255 << log_base(10); }, "ff"},
+        {"flush", [](Logger& log) { log << std::flush; }, ""},
+        {"level", [](Logger& log) { log.set_level(2); }, ""},
+        {"scope", [](Logger& log) { log.push_scope("Inner"); }, ""},
+        {"pop", [](Logger& log) { log.pop_scope(); }, ""},
+    };
+    const std::string long_text(3000, 'x');
+    for (const Case& c : cases) {
+        write_file("_logger", "level=0");
+        const bool pushes = std::string(c.what) == "scope";
+        {
+            FileLogger logger("media.log");
+            logger.push_scope("Outer");
+            logger.push_scope("Middle");
+            logger.set_level(0) << "short" << std::endl;
+            {
+                FailingAllocation no_memory;
+                logger.set_level(0) << long_text;
+                c.item(logger);
+                logger << std::endl;
+                logger.set_level(0) << "after" << std::endl;
+                if (pushes) logger.pop_scope();
+            }
+        }
+        const std::string scope_after = std::string(c.what) == "pop" ? "Outer" : pushes ? "Inner" : "Middle";
+        // A level set inside the line changes the gate, not the word already written.
+        EXPECT_TRUE(log_body_is(read_file("media.log"), "info:    Middle: short\ninfo:    Middle: " + long_text +
+                                                            c.shows + "\ninfo:    " + scope_after + ": after\n"))
+            << c.what;
+    }
+}
+
+TEST_F(FileLoggerTest, ClosingLineIsWrittenWithoutMemory) {
+    write_file("_logger", "level=0");
+    auto logger = std::make_unique<FileLogger>("media.log");
+    logger->push_scope("S");
+    logger->set_level(0) << "a" << std::endl;
+    {
+        FailingAllocation no_memory;
+        logger.reset();
+    }
+    EXPECT_TRUE(log_body_is(read_file("media.log"), "info:    S: a\n"));
+}
+
 // would_write answers what the next item would meet: the level in force against the threshold,
-// the switch, the cap, a log that could not be opened.
-TEST_F(FileLoggerTest, WouldWriteAnswersWhatTheNextItemMeets) {
+// the switch, the cap, a log that could not be opened. silent answers whether any line of the
+// module's levels can ever be written again, whatever level is in force.
+TEST_F(FileLoggerTest, WouldWriteAndSilentAnswerWhatTheNextItemMeets) {
     struct Case {
         const char* settings;
         int level;
         bool writes;
+        bool silent;
     };
     const Case cases[] = {
-        {"level=0", 0, true},
-        {"level=0", 2, true},
-        {"", 1, false},
-        {"", 2, true},
-        {"level=0\nenabled=false", 2, false},
-        {"level=2", -1, false},
+        {"level=0", 0, true, false},
+        {"level=0", 2, true, false},
+        {"", 1, false, false},
+        {"", 2, true, false},
+        {"level=2", -1, false, false},
+        {"level=3", 7, true, true},
+        {"level=3", 2, false, true},
+        {"level=0\nenabled=false", 2, false, true},
+        {"level=0\nmax_size=0", 0, false, true},
     };
     for (const Case& c : cases) {
         write_file("_logger", c.settings);
         FileLogger logger("media.log");
         logger.set_level(c.level);
         EXPECT_EQ(logger.would_write(), c.writes) << c.settings << " at level " << c.level;
+        EXPECT_EQ(logger.silent(), c.silent) << c.settings;
     }
     // With max_size=1 the cap is 1048576 bytes as stored.
     write_file("_logger", "level=0\nmax_size=1");
     FileLogger capped("media.log");
     capped.set_level(0);
     EXPECT_TRUE(capped.would_write());
+    EXPECT_FALSE(capped.silent());
     capped << std::string(1048576, 'x') << std::endl;
     EXPECT_FALSE(capped.would_write());
+    EXPECT_TRUE(capped.silent());
 }
 
-TEST_F(FileLoggerTest, LogThatCannotBeOpenedWouldWriteNothing) {
+TEST_F(FileLoggerTest, LogThatCannotBeOpenedIsSilent) {
     std::filesystem::create_directory("media.log");
     write_file("_logger", "level=0");
     FileLogger logger("media.log");
     logger.set_level(2);
     EXPECT_FALSE(logger.would_write());
+    EXPECT_TRUE(logger.silent());
+}
+
+// A line handed over whole is stored as its items and std::endl would be, in every state a line
+// can meet: at line start or continuing an open line, dropped by the level, with a NUL, a
+// newline or a null text inside.
+TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
+    struct Case {
+        const char* what;
+        std::function<void(FormattedLine&)> items;
+        std::function<void(Logger&)> before;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"items and numbers",
+         [](FormattedLine& l) {
+             l.text("id ");
+             l.number(4294967295u);
+             l.text(" ");
+             l.number(-12);
+         },
+         [](Logger& log) { log.set_level(0); }, "info:    S: id 4294967295 -12\n"},
+        {"continues an open line", [](FormattedLine& l) { l.text("b"); }, [](Logger& log) { log.set_level(2) << "a"; },
+         "error:   S: ab\n"},
+        {"dropped by the level", [](FormattedLine& l) { l.text("lost"); }, [](Logger& log) { log.set_level(-1); }, ""},
+        {"a base switch alone is the prefix",
+         [](FormattedLine& l) {
+             l.base(16);
+             l.base(10);
+         },
+         [](Logger& log) { log.set_level(0); }, "info:    S: \n"},
+        {"text up to its NUL, a null text, a newline inside",
+         [](FormattedLine& l) {
+             l.text("a\0b");
+             l.text(nullptr);
+             l.text("c\nd");
+         },
+         [](Logger& log) { log.set_level(0); }, "info:    S: ac\nd\n"},
+    };
+    for (const Case& c : cases) {
+        FormattedLine line;
+        c.items(line);
+        ASSERT_TRUE(line.fits()) << c.what;
+        EXPECT_TRUE(log_body_is(log_of("level=0\n",
+                                       [&](Logger& log) {
+                                           log.push_scope("S");
+                                           c.before(log);
+                                           log.write_line(line);
+                                       }),
+                                c.body))
+            << c.what;
+    }
+}
+
+TEST(FormattedLine, ALineThatDoesNotFitIsMarkedSo) {
+    FormattedLine line;
+    const std::string long_text(FormattedLine::capacity, 'x');
+    line.text(long_text.c_str());
+    EXPECT_TRUE(line.fits());
+    line.text("");
+    EXPECT_TRUE(line.fits());
+    line.text("y");
+    EXPECT_FALSE(line.fits());
+    FormattedLine many;
+    for (std::size_t i = 0; i < FormattedLine::max_items; ++i) many.base(16);
+    EXPECT_TRUE(many.fits());
+    many.base(10);
+    EXPECT_FALSE(many.fits());
 }
 
 TEST_F(FileLoggerTest, CreateLoggerGivesNullOnlyWithoutMemory) {

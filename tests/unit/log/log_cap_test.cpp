@@ -1,5 +1,8 @@
 #include "log/file_logger.h"
+#include "log/formatted_line.h"
 #include "tests/unit/log/log_test_support.h"
+
+#include <cstring>
 
 namespace media {
 
@@ -77,6 +80,58 @@ INSTANTIATE_TEST_SUITE_P(Positions, LogCapTest, ::testing::ValuesIn(cap_cases),
                          [](const ::testing::TestParamInfo<CapCase>& param_info) {
                              return "case" + std::to_string(param_info.index);
                          });
+
+}  // namespace
+
+}  // namespace media
+
+namespace media {
+
+namespace {
+
+// A whole line handed over at once meets the cap exactly as its items written one by one do:
+// with the line starting at every distance from the cap that cuts it, at line start and inside
+// a line, the log holds the same bytes either way.
+TEST_F(InTempDirectory, WholeLineIsCutAtTheCapWhereItsItemsWouldBe) {
+    const std::size_t cap = 1048576;
+    const std::size_t opening = std::string("created: ").size() + 24 + stored("\n").size();
+    FormattedLine line;
+    line.base(16);
+    line.text("NLGateRead: failed(");
+    line.number(11u);
+    line.text(")");
+    line.base(10);
+    line.number(-5);
+    const auto log_with = [&](std::size_t before_cap, bool inside_a_line, bool whole) {
+        write_file("_logger", "level=0\nmax_size=1\n");
+        {
+            FileLogger logger("media.log");
+            logger.push_scope("Scope");
+            const std::size_t prefix = std::string("info:    Scope: ").size();
+            logger.set_level(0) << std::string(cap - before_cap - opening - prefix, '.');
+            if (!inside_a_line) logger << std::endl;
+            if (whole)
+                logger.write_line(line);
+            else
+                logger.Logger::write_line(line);
+            logger.set_level(0) << "next" << std::endl;
+        }
+        // The times of the opening and closing lines blanked, as two runs differ in them.
+        std::string log = read_file("media.log");
+        for (const char* frame : {"created: ", "closed: "}) {
+            const std::size_t at = log.rfind(frame);
+            if (at != std::string::npos) log.replace(at + std::strlen(frame), 24, 24, '-');
+        }
+        return log;
+    };
+    for (const bool inside_a_line : {false, true}) {
+        for (std::size_t before_cap = 1; before_cap < 60; ++before_cap) {
+            const std::size_t distance = before_cap + (inside_a_line ? 0 : stored("\n").size());
+            ASSERT_EQ(log_with(distance, inside_a_line, true), log_with(distance, inside_a_line, false))
+                << before_cap << " bytes before the cap" << (inside_a_line ? ", inside a line" : "");
+        }
+    }
+}
 
 }  // namespace
 

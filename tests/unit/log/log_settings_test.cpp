@@ -60,7 +60,13 @@ const SettingsCase settings_cases[] = {
     {"negative numbers keep the fallbacks", SettingsFile::file, "level=-1\nmax_size=-5\n", 2, 1, true},
     {"huge number saturates", SettingsFile::file, "level=99999999999\n", INT_MAX, 1, true},
     {"max_size=0", SettingsFile::file, "level=0\nmax_size=0\n", 0, 0, true},
-    {"Ctrl-Z is ordinary text", SettingsFile::file, "\x1a\nlevel=1\n", 1, 1, true},
+    // A Ctrl-Z ends the file, as text mode reads it.
+    {"Ctrl-Z before the level line", SettingsFile::file, "\x1a\nlevel=1\n", 2, 1, true},
+    {"Ctrl-Z inside a line ends the file there", SettingsFile::file,
+     "level=0\x1a"
+     "1\nmax_size=5\n",
+     0, 1, true},
+    {"a line cut by a Ctrl-Z keeps its CR", SettingsFile::file, "level=0\nenabled=on\r\x1a\n", 0, 1, false},
 };
 
 class LogSettingsTest : public InTempDirectory, public ::testing::WithParamInterface<SettingsCase> {};

@@ -42,6 +42,7 @@ public:
         return *this;
     }
     bool would_write() const override { return true; }
+    bool silent() const override { return false; }
 
     // The texts alone, for tests that look at the words and not the levels.
     std::vector<std::string> texts() const;

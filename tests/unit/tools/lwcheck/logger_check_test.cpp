@@ -67,6 +67,13 @@ TEST(LoggerCheck, WarnsOfEachNearMiss) {
         {"key inside a word", "loglevel=0\n", {"W1:4"}, "anywhere in a line"},
         {"set twice", "level=0\nlevel=2\n", {"W2:1"}, "only line 1"},
         {"comment is no near-miss", ";Level=0\n;enabled=yes\n", {}, ""},
+        {"Ctrl-Z before a setting", "max_size=1\n\x1a\nlevel=0\n", {"W2:1"}, "ends the file"},
+        {"Ctrl-Z inside a value",
+         "level=0\x1a"
+         "1\n",
+         {"W1:8"},
+         "ends the file"},
+        {"Ctrl-Z at the end does no harm", "level=0\n\x1a\r\n", {}, ""},
     };
     for (const auto& c : cases) {
         const LoggerCheck r = check(c.text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace media {
 
 namespace {
@@ -29,29 +31,47 @@ TEST(LogAnalysis, TellsALogOfTheModuleFromOtherFiles) {
 
 TEST(LogAnalysis, ReadsTheFrameOfTheLog) {
     const std::string open = std::string(opening_line) + "\n";
+    const std::string read_ok = "info:    ReadMedia: NLGateRead: ok reading id ";
+    const std::string answer = "info:    ReadMedia: answer:";
+    const std::string open_media = "info:    OpenMedia: ";
+    const auto line_count = [](const std::string& log) {
+        return static_cast<std::uint64_t>(std::count(log.begin(), log.end(), '\n'));
+    };
     const struct {
         const char* title;
         std::string data;
         bool closed;
         bool unfinished;
         bool cut_by_cap;
-        const char* unfinished_text;
+        bool ended_in_a_call;
+        std::string unfinished_text;
         std::uint64_t lines;
     } cases[] = {
-        {"closed", module_log({"info:    OpenMedia: "}), true, false, false, "", 3},
-        {"closed, CR LF", module_log({"info:    OpenMedia: "}, true, "\r\n"), true, false, false, "", 3},
-        {"host died", module_log({"info:    OpenMedia: "}, false), false, false, false, "", 2},
-        {"host died in a line", open + "info:    ReadMedia: NLGateRead: ok reading id ", false, true, false,
-         "info:    ReadMedia: NLGateRead: ok reading id ", 2},
-        {"cap cut a line", open + "info:    ReadMedia: NLGateRead: ok reading id " + closing_line + "\n", true, true,
-         true, "info:    ReadMedia: NLGateRead: ok reading id ", 2},
-        {"cap cut a line, CR LF", open + "info:    ReadMedia: answer:" + closing_line + "\r\n", true, true, true,
-         "info:    ReadMedia: answer:", 2},
+        {"closed", module_log({"info:    OpenMedia: "}), true, false, false, false, "", 3},
+        {"closed, CR LF", module_log({"info:    OpenMedia: "}, true, "\r\n"), true, false, false, false, "", 3},
+        {"host died", module_log({"info:    OpenMedia: "}, false), false, false, false, false, "", 2},
+        {"host died in a line", open + read_ok, false, true, false, false, read_ok, 2},
+        // The cap of 1 MiB let the line's first item through below it and stopped a later one.
+        {"cap cut a line", log_unfinished_before_a_mebibyte(10, read_ok, "\n"), true, true, true, false, read_ok,
+         line_count(log_unfinished_before_a_mebibyte(10, read_ok, "\n"))},
+        {"cap cut a line, CR LF", log_unfinished_before_a_mebibyte(10, answer, "\r\n"), true, true, true, false, answer,
+         line_count(log_unfinished_before_a_mebibyte(10, answer, "\r\n"))},
+        {"cap cut a line that reached it exactly", log_unfinished_before_a_mebibyte(read_ok.size(), read_ok, "\n"),
+         true, true, true, false, read_ok, line_count(log_unfinished_before_a_mebibyte(read_ok.size(), read_ok, "\n"))},
         // The prefix alone: the cap fell right after the prefix of a line.
-        {"cap cut after the prefix", open + "info:    OpenMedia: " + closing_line + "\n", true, true, true,
-         "info:    OpenMedia: ", 2},
-        {"closing line not last", module_log({closing_line, "info:    OpenMedia: "}, false), false, false, false, "",
-         3},
+        {"cap cut after the prefix", log_unfinished_before_a_mebibyte(5, open_media, "\n"), true, true, true, false,
+         open_media, line_count(log_unfinished_before_a_mebibyte(5, open_media, "\n"))},
+        // The closing line glued to a line that no whole MiB crosses: the process ended in the call.
+        {"process ended in a call", open + read_ok + closing_line + "\n", true, true, false, true, read_ok, 2},
+        {"process ended in a call, CR LF", open + answer + closing_line + "\r\n", true, true, false, true, answer, 2},
+        {"process ended in a call just short of a MiB",
+         log_unfinished_before_a_mebibyte(read_ok.size() + 1, read_ok, "\n"), true, true, false, true, read_ok,
+         line_count(log_unfinished_before_a_mebibyte(read_ok.size() + 1, read_ok, "\n"))},
+        // A line that began at the cap would have been dropped whole.
+        {"process ended in a call begun at a MiB", log_unfinished_before_a_mebibyte(0, read_ok, "\n"), true, true,
+         false, true, read_ok, line_count(log_unfinished_before_a_mebibyte(0, read_ok, "\n"))},
+        {"closing line not last", module_log({closing_line, "info:    OpenMedia: "}, false), false, false, false, false,
+         "", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -62,6 +82,7 @@ TEST(LogAnalysis, ReadsTheFrameOfTheLog) {
         EXPECT_EQ(report.frame.closed_at, c.closed ? "Thu Dec 04 09:12:44 2003" : "");
         EXPECT_EQ(report.frame.last_line_unfinished, c.unfinished);
         EXPECT_EQ(report.frame.cut_by_cap, c.cut_by_cap);
+        EXPECT_EQ(report.frame.ended_in_a_call, c.ended_in_a_call);
         EXPECT_EQ(report.frame.unfinished_text, c.unfinished_text);
         EXPECT_EQ(report.frame.lines, c.lines);
     }

@@ -29,10 +29,10 @@ std::ostream& operator<<(std::ostream& out, const FieldValues& v) { return out <
 
 LogValue value_for(LogField field, const FieldValues& v) {
     switch (field) {
-    case LogField::id: return {&v.id, &log_values::write<std::uint32_t>};
-    case LogField::code: return {&v.code, &log_values::write<std::uint16_t>};
-    case LogField::number: return {&v.number, &log_values::write<int>};
-    case LogField::text: return {&v.text, &log_values::write<std::string>};
+    case LogField::id: return log_value(v.id);
+    case LogField::code: return log_value(v.code);
+    case LogField::number: return log_value(v.number);
+    case LogField::text: return log_value(v.text);
     case LogField::none: break;
     }
     return {};

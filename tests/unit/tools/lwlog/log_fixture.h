@@ -88,18 +88,35 @@ inline Lines dump_after(const std::string& heading) {
             prefix + "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"};
 }
 
+// Whole lines after the opening line that fill `body` bytes: a "current module:" line of the
+// right length, then OpenMedia lines.
+inline Lines lines_filling(std::size_t body, const char* newline) {
+    const std::size_t nl = std::strlen(newline);
+    const std::string open_media = "info:    OpenMedia: ";
+    const std::string module = "info:    StartMedia: current module: ";
+    const std::size_t count = body / (open_media.size() + nl) - 100;
+    Lines lines = {module + std::string(body - count * (open_media.size() + nl) - module.size() - nl, 'x')};
+    lines.insert(lines.end(), count, open_media);
+    return lines;
+}
+
 // A log whose lines end `past` bytes after 1 MiB, the last of them a busy write.
 inline std::string log_ending_past_a_mebibyte(std::size_t past, const char* newline) {
     const std::size_t nl = std::strlen(newline);
     const std::string last = "error:   ReadMedia: NLGateWrite: failed(200) writing id 7";
-    const std::string open_media = "info:    OpenMedia: ";
-    const std::string module = "info:    StartMedia: current module: ";
-    const std::size_t body = 1024 * 1024 + past - (std::strlen(opening_line) + nl) - (last.size() + nl);
-    const std::size_t count = body / (open_media.size() + nl) - 100;
-    Lines lines = {module + std::string(body - count * (open_media.size() + nl) - module.size() - nl, 'x')};
-    lines.insert(lines.end(), count, open_media);
+    Lines lines = lines_filling(1024 * 1024 + past - (std::strlen(opening_line) + nl) - (last.size() + nl), newline);
     lines.push_back(last);
     return module_log(lines, true, newline);
+}
+
+// A log whose last line, unfinished and continued by the closing line, begins `before` bytes short
+// of 1 MiB: as a cap of 1 MiB cuts it when it reaches that far.
+inline std::string log_unfinished_before_a_mebibyte(std::size_t before, const std::string& unfinished,
+                                                    const char* newline) {
+    const std::size_t nl = std::strlen(newline);
+    std::string log =
+        module_log(lines_filling(1024 * 1024 - before - (std::strlen(opening_line) + nl), newline), false, newline);
+    return log + unfinished + closing_line + newline;
 }
 
 }  // namespace media

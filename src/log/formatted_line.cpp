@@ -1,0 +1,46 @@
+#include "log/formatted_line.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace media {
+
+char* FormattedLine::item(std::size_t count) {
+    if (overflowed_ || count_ == max_items || count > capacity - size_) {
+        overflowed_ = true;
+        return nullptr;
+    }
+    char* at = text_ + size_;
+    size_ += count;
+    bases_[count_] = 0;
+    ends_[count_++] = static_cast<std::uint16_t>(size_);
+    return at;
+}
+
+void FormattedLine::text(const char* text, std::size_t count) {
+    if (char* at = item(count)) std::memcpy(at, text, count);
+}
+
+// A null text writes nothing, as the logger's own writer does.
+void FormattedLine::text(const char* text) { this->text(text, text ? std::strlen(text) : 0); }
+
+namespace {
+
+template <class Integer>
+void put_number(FormattedLine& line, Integer value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    line.text(digits, static_cast<std::size_t>(end.ptr - digits));
+}
+
+}  // namespace
+
+void FormattedLine::number(unsigned value) { put_number(*this, value); }
+
+void FormattedLine::number(int value) { put_number(*this, value); }
+
+void FormattedLine::base(int base) {
+    if (item(0)) bases_[count_ - 1] = static_cast<unsigned char>(base);
+}
+
+}  // namespace media

@@ -1,0 +1,12 @@
+#pragma once
+// The soak's memory check: the process's resident memory (working set). Test code only: the
+// module and the tools never ask for it.
+
+#include <cstddef>
+
+namespace media {
+
+// In bytes; 0 when unknown.
+std::size_t resident_memory_bytes();
+
+}  // namespace media
