@@ -107,7 +107,9 @@ class Lifetime(unittest.TestCase):
         return "expected.log"
 
     def bounds(self):
-        return ["--max-handles", ARGS.max_handles, "--max-bytes", ARGS.max_bytes]
+        """The bounds given on the command line; the host's own otherwise."""
+        given = [("--max-handles", ARGS.max_handles), ("--max-bytes", ARGS.max_bytes)]
+        return [word for option, value in given if value is not None for word in (option, value)]
 
     def cycles(self, count):
         """The cycle count asked for; a case without one is skipped (each ctest entry runs some)."""
@@ -180,8 +182,8 @@ if __name__ == "__main__":
                    "--shared-runtime-cycles"):
         parser.add_argument(option, type=int, default=0)
     parser.add_argument("--squeeze-free-kb", type=int, default=8192)
-    parser.add_argument("--max-handles", default="2")
-    parser.add_argument("--max-bytes", default="2048")
+    parser.add_argument("--max-handles")
+    parser.add_argument("--max-bytes")
     ARGS, BUILD, rest = mediatest.parse_arguments(parser)
     RUNS = mediatest.RunFolders(BUILD, "lifetime")
     mediatest.run_suite(rest, RUNS)
