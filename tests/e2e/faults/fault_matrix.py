@@ -106,6 +106,9 @@ class RunDir:
             self.install(self.simulator())
         self.exe = BUILD.host_path(os.path.join(self.path, BUILD.program("mediahost")))
         self.dir_text = self.exe[:self.exe.rfind("\\") + 1]
+        # The path as the "current module:" line shows it: in the ANSI code page under Wine (Wine's
+        # default western page shows a letter outside it as '?').
+        self.shown_exe = self.exe.encode("cp1252", errors="replace") if BUILD.windows else self.exe.encode()
 
     @staticmethod
     def simulator():
@@ -156,7 +159,7 @@ class LiveHost:
             # The host writes its answer once the module has returned: the log is read after it.
             done = self.process.poll() is not None or self.answers(text) > answers
             held, difference = mediatest.first_difference(read_file(log) if os.path.exists(log) else b"",
-                                                          expected, BUILD, self.run_dir.exe)
+                                                          expected, BUILD, self.run_dir.shown_exe)
             if difference:
                 self.fail_command(text, difference)
             if held == len(expected):
@@ -194,7 +197,7 @@ class Case(unittest.TestCase):
     maxDiff = None
 
     def assert_log(self, run_dir, lines):
-        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(lines), BUILD, run_dir.exe)
+        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(lines), BUILD, run_dir.shown_exe)
 
     def assert_nothing_running(self, run_dir, host):
         journal = run_dir.file("journal.txt")
@@ -429,8 +432,8 @@ class InstallFolder(Case):
         host.command("read 1", READ_1)
         host.command("stop", STOP_ALL)
         self.assertEqual(host.finish(), 0)
-        shown = run_dir.exe.encode("cp1252", errors="replace") if BUILD.windows else run_dir.exe.encode()
-        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD, shown)
+        mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD,
+                            run_dir.shown_exe)
 
 
     def test_folder_deeper_than_an_ansi_path(self):
