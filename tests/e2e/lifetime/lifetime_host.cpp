@@ -5,7 +5,7 @@
 //   lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]
 //   lifetime_host exit-running MODULE PROBE
 //   lifetime_host shared-runtime MODULE CYCLES
-//   BOUNDS: --max-handles N --max-bytes N (per cycle; 2 and 2048 when not given)
+//   BOUNDS: --max-handles N --max-bytes N (per cycle; 0.01 and 16 when not given)
 //   --plugin PLUGIN may stand before any command: PLUGIN, a DLL linked with the toolchain's shared
 //   runtime as another vendor's may be, is loaded first, so that a host linked statically holds
 //   libgcc_s_dw2-1.dll too, loaded at run time (so that the loader counts its loads).
@@ -58,9 +58,11 @@ namespace {
 constexpr char log_file_name[] = "media.log";
 constexpr std::uint32_t read_gate = 1;
 
+// What the module achieves, with room for the measurement only: a handle or 16 bytes kept at
+// every load or start shows at once.
 struct Bounds {
-    double handles_per_cycle = 2;
-    double bytes_per_cycle = 2048;
+    double handles_per_cycle = 0.01;
+    double bytes_per_cycle = 16;
 };
 
 struct Run {
@@ -148,7 +150,7 @@ bool within_bounds(const Run& run, long cycles, const UsageGrowth& growth, long 
     const double handles = per_cycle(growth.handles, cycles) - per_cycle(baseline.handles, baseline_cycles);
     const double bytes =
         per_cycle(growth.committed_bytes, cycles) - per_cycle(baseline.committed_bytes, baseline_cycles);
-    std::printf("  per cycle above the baseline: %.4f handles, %.1f bytes (bounds %.0f handles, %.0f bytes)\n", handles,
+    std::printf("  per cycle above the baseline: %.4f handles, %.1f bytes (bounds %g handles, %g bytes)\n", handles,
                 bytes, run.bounds.handles_per_cycle, run.bounds.bytes_per_cycle);
     bool held = true;
     if (growth.tls_slots != 0) {
