@@ -30,7 +30,8 @@ constexpr unsigned long max_delay_ms = 60000;
 bool parse_number(const std::string& token, unsigned long max, unsigned long& value) {
     const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
     const std::string digits = hex ? token.substr(2) : token;
-    if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos ||
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos ||
         digits.size() > (hex ? 7u : 9u))
         return false;
     value = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
