@@ -2,7 +2,7 @@
 PRESETS := native native-asan win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo demo-native bench fuzz dist format format-check lint clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+.PHONY: all deps build test check run-suites demo demo-native bench fuzz dist format format-check lint clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
 
 all: build
 
@@ -21,15 +21,29 @@ build: $(addprefix build-,$(PRESETS))
 $(addprefix test-,$(PRESETS)): test-%: build-%
 	cd build/$* && ctest --output-on-failure -j $(JOBS)
 
-# Every suite runs, then the format check and the lint; the result is red when any one of them failed.
+# The suites of make test and make check: each preset's ctest run, the format check and the lint,
+# side by side (each preset's ctest -j $(JOBS)); make prints each one's output as it ends, then the
+# suites that failed. make test runs every test; make check, the inner loop, all but the soaks.
+SUITES := $(addprefix suite-,$(PRESETS)) suite-format suite-lint
+SUITES_FAILED := build/suites-failed
+.PHONY: $(SUITES)
 test: build
-	@failed=; for p in $(PRESETS); do \
-	  echo "=== $$p tests ==="; \
-	  (cd build/$$p && ctest --output-on-failure -j $(JOBS)) || failed="$$failed $$p"; \
-	done; \
-	echo "=== format check ==="; $(MAKE) --no-print-directory format-check || failed="$$failed format"; \
-	echo "=== lint ==="; $(MAKE) --no-print-directory lint || failed="$$failed lint"; \
-	if [ -n "$$failed" ]; then echo "failed suites:$$failed"; exit 1; fi
+	@$(MAKE) --no-print-directory run-suites
+check: build
+	@$(MAKE) --no-print-directory run-suites CTEST_SELECT="-LE soak"
+
+run-suites:
+	@rm -f $(SUITES_FAILED)
+	@$(MAKE) --no-print-directory -j --output-sync=target $(SUITES)
+	@if [ -s $(SUITES_FAILED) ]; then echo "failed suites:$$(tr -d '\n' < $(SUITES_FAILED))"; exit 1; fi
+
+$(addprefix suite-,$(PRESETS)): suite-%:
+	@echo "=== $* tests ==="; cd build/$* && ctest --output-on-failure -j $(JOBS) $(CTEST_SELECT) \
+	  || echo " $*" >> $(CURDIR)/$(SUITES_FAILED)
+suite-format:
+	@echo "=== format check ==="; $(MAKE) --no-print-directory format-check || echo " format" >> $(SUITES_FAILED)
+suite-lint:
+	@echo "=== lint ==="; $(MAKE) --no-print-directory lint || echo " lint" >> $(SUITES_FAILED)
 
 demo: build-win32
 	@scripts/demo build/win32
@@ -89,10 +103,8 @@ format:
 
 format-check:
 	@scripts/install-deps --check format
-	@unformatted=; for f in $(FORMAT_FILES); do \
-	  $(CLANG_FORMAT) --dry-run --Werror $$f 2>/dev/null || unformatted="$$unformatted $$f"; \
-	done; \
-	if [ -n "$$unformatted" ]; then echo "not formatted (make format rewrites them):$$unformatted" | fold -s -w 100; exit 1; fi
+	@unformatted=$$($(CLANG_FORMAT) --dry-run $(FORMAT_FILES) 2>&1 | sed -n 's/^\([^ :]*\):[0-9]*:[0-9]*: .*-Wclang-format-violations.*/\1/p' | sort -u | tr '\n' ' '); \
+	if [ -n "$$unformatted" ]; then echo "not formatted (make format rewrites them): $$unformatted" | fold -s -w 100; exit 1; fi
 
 # clang-tidy 14 (.clang-tidy) over the native preset's sources, from the compile_commands.json of a
 # clang configuration of that preset in build/lint (clang-tidy reads no GCC-only flag there).

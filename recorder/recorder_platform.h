@@ -27,7 +27,8 @@ unsigned long last_error();
 
 // Opens the file for appending, shared with other writers, created when missing; null on failure.
 Handle open_for_append(const char* path);
-// One write of all the bytes at the file's end; false when it did not go through whole.
+// One write of all the bytes at the file's end, under a lock that every recording process
+// shares; false when it did not go through whole.
 bool append(Handle file, const void* bytes, std::size_t count);
 std::uint64_t file_size(Handle file);
 void close_file(Handle file);

@@ -54,14 +54,23 @@ void free_library(Handle library) { FreeLibrary(static_cast<HMODULE>(library)); 
 unsigned long last_error() { return GetLastError(); }
 
 Handle open_for_append(const char* path) {
-    const HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
+// Every process that records into the file takes the same lock, a byte far beyond any recording,
+// for the time of its write at the end: so the records of two processes never overlap, whether
+// or not the system appends atomically.
 bool append(Handle file, const void* bytes, std::size_t count) {
+    OVERLAPPED region{};
+    region.OffsetHigh = 0x40000000;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region)) return false;
     DWORD written = 0;
-    return WriteFile(file, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
+    const bool done = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
+                      WriteFile(file, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
+    UnlockFileEx(file, 0, 1, 0, &region);
+    return done;
 }
 
 std::uint64_t file_size(Handle file) {

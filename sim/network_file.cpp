@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 namespace media {
 
@@ -25,6 +25,26 @@ const std::set<std::string>& gate_functions() {
 }
 
 constexpr unsigned long max_delay_ms = 60000;
+
+// The words of a line, split at white space as a stream's >> splits them.
+class Words {
+public:
+    explicit Words(std::string_view line) : rest_(line) {}
+    // The next word, or "" when the line has none left.
+    std::string next() {
+        std::size_t begin = 0;
+        while (begin < rest_.size() && is_space(rest_[begin])) ++begin;
+        std::size_t end = begin;
+        while (end < rest_.size() && !is_space(rest_[end])) ++end;
+        std::string word(rest_.substr(begin, end - begin));
+        rest_.remove_prefix(end);
+        return word;
+    }
+
+private:
+    static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    std::string_view rest_;
+};
 
 // A number in decimal, or in hex after 0x.
 bool parse_number(const std::string& token, unsigned long max, unsigned long& value) {
@@ -59,9 +79,8 @@ std::string parse_value(const std::string& name, const std::string& hex, std::si
     return std::string();
 }
 
-std::string read_variable(std::istringstream& words, Network& network) {
-    std::string name, size_text, hex, extra;
-    words >> name >> size_text >> hex >> extra;
+std::string read_variable(Words& words, Network& network) {
+    const std::string name = words.next(), size_text = words.next(), hex = words.next(), extra = words.next();
     unsigned long size = 0;
     if (name.empty() || !parse_number(size_text, gate_value_size, size) || size == 0)
         return "nv needs a name and a size from 1 to " + std::to_string(gate_value_size);
@@ -85,9 +104,8 @@ std::string unknown_variable(const std::string& name, const Network& network) {
 }
 
 // A variable's new value during a session: "value NAME HEX".
-std::string read_value(std::istringstream& words, Network& network) {
-    std::string name, hex, extra;
-    words >> name >> hex >> extra;
+std::string read_value(Words& words, Network& network) {
+    const std::string name = words.next(), hex = words.next(), extra = words.next();
     if (name.empty() || hex.empty() || !extra.empty()) return "value takes a variable name and one hex value";
     std::string unknown = unknown_variable(name, network);
     if (!unknown.empty()) return unknown;
@@ -99,9 +117,9 @@ std::string read_value(std::istringstream& words, Network& network) {
 }
 
 // FUNCTION[:VARIABLE], for a function that takes rules; a live rule's variable must exist.
-std::string read_target(std::istringstream& words, const char* kind, const Network& network, RuleSource source,
+std::string read_target(Words& words, const char* kind, const Network& network, RuleSource source,
                         std::string& target, std::string& function, std::string& variable) {
-    words >> target;
+    target = words.next();
     const std::size_t colon = target.find(':');
     function = target.substr(0, colon);
     variable = colon == std::string::npos ? std::string() : target.substr(colon + 1);
@@ -113,7 +131,7 @@ std::string read_target(std::istringstream& words, const char* kind, const Netwo
 }
 
 // A fault rule; during a session it replaces the one for the same function and variable.
-std::string read_fault(std::istringstream& words, Network& network, RuleSource source) {
+std::string read_fault(Words& words, Network& network, RuleSource source) {
     std::string target, function, variable;
     std::string problem = read_target(words, "fault rule", network, source, target, function, variable);
     if (!problem.empty()) return problem;
@@ -121,8 +139,7 @@ std::string read_fault(std::istringstream& words, Network& network, RuleSource s
         return "a second fault rule for " + target;
 
     FaultRule rule;
-    std::string token;
-    while (words >> token) {
+    for (std::string token = words.next(); !token.empty(); token = words.next()) {
         unsigned long status = 0;
         if (token == "*" && !rule.statuses.empty() && !rule.repeat_last) {
             rule.repeat_last = true;
@@ -137,11 +154,11 @@ std::string read_fault(std::istringstream& words, Network& network, RuleSource s
     return std::string();
 }
 
-std::string read_delay(std::istringstream& words, Network& network, RuleSource source) {
-    std::string target, function, variable, milliseconds, extra;
+std::string read_delay(Words& words, Network& network, RuleSource source) {
+    std::string target, function, variable;
     std::string problem = read_target(words, "delay", network, source, target, function, variable);
     if (!problem.empty()) return problem;
-    words >> milliseconds >> extra;
+    const std::string milliseconds = words.next(), extra = words.next();
     unsigned long ms = 0;
     if (!parse_number(milliseconds, max_delay_ms, ms) || !extra.empty())
         return "the delay of " + target + " needs milliseconds from 0 to " + std::to_string(max_delay_ms);
@@ -152,17 +169,16 @@ std::string read_delay(std::istringstream& words, Network& network, RuleSource s
 }  // namespace
 
 std::string apply_rule(const std::string& line, Network& network, RuleSource source) {
-    std::istringstream words(line);
-    std::string keyword;
-    if (!(words >> keyword) || keyword[0] == '#') return source == RuleSource::live ? "no rule" : std::string();
+    Words words(line);
+    const std::string keyword = words.next();
+    if (keyword.empty() || keyword[0] == '#') return source == RuleSource::live ? "no rule" : std::string();
     const bool live = source == RuleSource::live;
     if (keyword == "nv" && !live) return read_variable(words, network);
     if (keyword == "fault") return read_fault(words, network, source);
     if (keyword == "delay") return read_delay(words, network, source);
     if (keyword == "value" && live) return read_value(words, network);
-    std::string extra;
     if (keyword == "clear" && live) {
-        if (words >> extra) return "clear takes nothing after it";
+        if (!words.next().empty()) return "clear takes nothing after it";
         network.faults.clear();
         return std::string();
     }

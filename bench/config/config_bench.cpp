@@ -1,19 +1,21 @@
 // Loading "lwconfig.lwc" of 1,000 to 1,000,000 gate records into a GateTable, against the floor of
-// the fastest plain read of the same lines: the file in blocks, each line found with memchr.
-// Reports the cost per record (which should not grow with the file) and the heap that the table
-// holds per gate. Each load and floor is also timed as the first one of a fresh process, as a
-// real start meets it ("/fresh"): the program runs itself with --first=load:N or --first=read:N,
-// and the child times its one load and prints the nanoseconds.
+// a minimal one-pass loader of the same format (minimal_loader.h). Both are timed warm (the same
+// load repeated in one process) and as the first load of a fresh process, as a real start meets it
+// ("/fresh": the program runs itself with --first=load:N or --first=floor:N, and the child times
+// its one load and prints the nanoseconds). The memory that the table keeps per gate is malloc's
+// own count of the blocks in use (mallinfo2: chunk headers, rounding and mapped blocks included),
+// with the benchmark names of 14 characters (within a string's own buffer) and, for
+// config/memory/N/names-16-24, with names of 16 to 24 characters (a block of their own).
 
-#include "bench/config/counting_allocator.h"
+#include "bench/config/minimal_loader.h"
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
 #include "config/gate_config.h"
-#include "config/gate_record.h"
 #include "config/line_reader.h"
 #include "log/logger.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,38 +24,52 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace media;
 
 namespace {
 
 constexpr unsigned sizes[] = {1000, 10000, 100000, 1000000};
+constexpr unsigned long_name_sizes[] = {100000, 1000000};
 
-std::string file_name(unsigned records) { return "lwconfig-" + std::to_string(records) + ".lwc"; }
+std::string file_name(unsigned records, bool long_names = false) {
+    return "lwconfig-" + std::to_string(records) + (long_names ? "-long" : "") + ".lwc";
+}
 
 // Line 1, then records in ascending id as a configuration tool writes them.
-void write_config(unsigned records) {
+void write_config(unsigned records, bool long_names) {
     std::string text = std::string(plant_network_file) + "\n";
-    for (unsigned id = 1; id <= records; ++id) text += gate_record(filler_gate(id));
-    write_file(file_name(records), text);
+    for (unsigned id = 1; id <= records; ++id) {
+        BenchGate gate = filler_gate(id);
+        if (long_names) gate.name += std::string(2 + id % 9, 'x');  // 16 to 24 characters
+        text += gate_record(gate);
+    }
+    write_file(file_name(records, long_names), text);
 }
 
 // The file opened as the start sequence opens it, positioned at line 2.
-std::ifstream open_config(unsigned records) {
-    std::ifstream in(file_name(records), std::ios::binary);
+std::ifstream open_config(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
     std::string first_line;
     read_line(in, first_line);
     return in;
 }
 
+// The whole load: the table is settled by its first walk or lookup, which a start makes at once.
+bool load_into(GateTable& table, const std::string& name) {
+    std::ifstream in = open_config(name);
+    return load_config(in, table, null_logger()) && table.size() > 0;
+}
+
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void load(benchmark::State& run, unsigned records) {
     for (auto _ : run) {
         auto table = std::make_unique<GateTable>();
-        std::ifstream in = open_config(records);
-        const long long before = live_heap_bytes();
-        if (!load_config(in, *table, null_logger())) run.SkipWithError("the load failed");
-        run.counters["bytes_per_gate"] = double(live_heap_bytes() - before) / records;
+        if (!load_into(*table, file_name(records))) run.SkipWithError("the load failed");
         run.PauseTiming();
         table.reset();
         run.ResumeTiming();
@@ -61,38 +77,38 @@ void load(benchmark::State& run, unsigned records) {
     run.SetItemsProcessed(run.iterations() * records);
 }
 
-// The lines of the file counted as plainly as they can be read: blocks of the C library's file,
-// a memchr per line. Line 1 is not a record.
-unsigned count_lines(unsigned records) {
-    std::FILE* file = std::fopen(file_name(records).c_str(), "rb");
-    if (!file) return 0;
-    static char block[64 * 1024];
-    unsigned lines = 0;
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-        const char* end = block + got;
-        for (const char* p = block; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
-            ++lines;
+void floor_load(benchmark::State& run, unsigned records) {
+    for (auto _ : run) {
+        auto gates = std::make_unique<std::vector<MinimalGate>>(minimal_load(file_name(records)));
+        if (gates->size() != records) run.SkipWithError("the floor's load failed");
+        run.PauseTiming();
+        gates.reset();
+        run.ResumeTiming();
     }
-    std::fclose(file);
-    return lines - 1;
-}
-
-void read_lines(benchmark::State& run, unsigned records) {
-    for (auto _ : run)
-        if (count_lines(records) != records) run.SkipWithError("short read");
     run.SetItemsProcessed(run.iterations() * records);
 }
 
-bool load_once(unsigned records) {
-    GateTable table;
-    std::ifstream in = open_config(records);
-    return load_config(in, table, null_logger());
+// What the table holds after a load, per gate, by malloc's count.
+void memory(benchmark::State& run, unsigned records, bool long_names) {
+    for (auto _ : run) {
+        auto table = std::make_unique<GateTable>();
+        const std::size_t before = heap_in_use();
+        if (!load_into(*table, file_name(records, long_names))) run.SkipWithError("the load failed");
+        run.counters["bytes_per_gate"] = double(heap_in_use() - before) / records;
+        table.reset();
+    }
 }
 
-// The child's part: one load or one read, timed, in a process that has done nothing else.
+// The child's part: one load, timed, in a process that has done nothing else.
 int time_first(const std::string& what, unsigned records) {
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = what == "load" ? load_once(records) : count_lines(records) == records;
+    bool ok = false;
+    if (what == "load") {
+        GateTable table;
+        ok = load_into(table, file_name(records));
+    } else {
+        ok = minimal_load(file_name(records)).size() == records;
+    }
     const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (!ok) return 1;
     std::printf("%.0f\n", ns);
@@ -116,26 +132,6 @@ void first_in_fresh_process(benchmark::State& run, const std::string& what, unsi
     run.SetItemsProcessed(run.iterations() * records);
 }
 
-// The parse alone, on lines already in memory, and the parse with the insertion: where a load's
-// time goes beyond the read.
-void parse_only(benchmark::State& run, unsigned records, bool insert) {
-    std::vector<std::string> lines;
-    std::ifstream in = open_config(records);
-    for (std::string line; read_line(in, line);) lines.push_back(line);
-    GateRecord record;
-    for (auto _ : run) {
-        auto table = std::make_unique<GateTable>();
-        for (const std::string& line : lines) {
-            if (!parse_gate_record(line, record)) run.SkipWithError("a bad line");
-            if (insert) table->insert_if_absent(record.id, std::move(record.entry));
-        }
-        run.PauseTiming();
-        table.reset();
-        run.ResumeTiming();
-    }
-    run.SetItemsProcessed(run.iterations() * records);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,24 +143,27 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ScratchDir dir("config");
     for (unsigned records : sizes) {
-        write_config(records);
+        write_config(records, false);
         const std::string name = "config/load/" + std::to_string(records);
         benchmark::RegisterBenchmark(name.c_str(), load, records)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "/floor").c_str(), read_lines, records)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "/floor").c_str(), floor_load, records)->Unit(benchmark::kMicrosecond);
+        const int fresh_runs = records >= 1000000 ? 3 : 10;
         benchmark::RegisterBenchmark((name + "/fresh").c_str(), first_in_fresh_process, "load", records)
             ->UseManualTime()
-            ->Iterations(records >= 1000000 ? 3 : 10)
+            ->Iterations(fresh_runs)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "/fresh/floor").c_str(), first_in_fresh_process, "read", records)
+        benchmark::RegisterBenchmark((name + "/fresh/floor").c_str(), first_in_fresh_process, "floor", records)
             ->UseManualTime()
-            ->Iterations(records >= 1000000 ? 3 : 10)
+            ->Iterations(fresh_runs)
             ->Unit(benchmark::kMicrosecond);
-        if (records == 100000) {
-            benchmark::RegisterBenchmark("config/parts/parse/100000", parse_only, records, false)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark("config/parts/parse-and-insert/100000", parse_only, records, true)
-                ->Unit(benchmark::kMicrosecond);
-        }
+        benchmark::RegisterBenchmark(("config/memory/" + std::to_string(records)).c_str(), memory, records, false)
+            ->Iterations(1);
+    }
+    for (unsigned records : long_name_sizes) {
+        write_config(records, true);
+        benchmark::RegisterBenchmark(("config/memory/" + std::to_string(records) + "/names-16-24").c_str(), memory,
+                                     records, true)
+            ->Iterations(1);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

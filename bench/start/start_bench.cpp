@@ -1,8 +1,10 @@
-// StartMedia with 1,000, 10,000 and 100,000 gates, logging at info: the configuration load, the
-// marking of every gate and a line for each, on a fresh ModuleState and a freshly loaded simulator
-// each time. Floors in the same run: the same bytes as the same number of flushed lines written
-// straight to a file, and those lines plus the library calls of the start made straight. Neither a
-// start nor a floor times its teardown (the stop, the library's memory freed).
+// StartMedia with 1,000, 10,000 and 100,000 gates, at info and with logging off: the library's
+// load and binding, the configuration load, the marking of every gate (and a line for each at
+// info), on a fresh ModuleState and a freshly loaded simulator each time. Floor in the same run:
+// what no start can do without, made straight: the library loaded and its 124 names looked up,
+// "lwconfig.lwc" read in blocks, the library's start calls, and at info the start's lines written
+// and flushed one by one. Neither a start nor a floor times its teardown (the stop, the library's
+// memory freed, its unload).
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
@@ -12,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,22 +36,29 @@ struct Plant {
     void enter() const { std::filesystem::current_path(dir); }
 };
 
+struct Mode {
+    const char* name;  // "" at info, "/off" with logging off
+    const char* settings;
+    bool writes_lines;
+};
+constexpr Mode modes[] = {{"", log_everything, true}, {"/off", log_off, false}};
+
 // One start on a state of its own, which the stop and its destruction then take down.
 struct Start {
-    std::unique_ptr<Logger> logger = make_file_logger(log_everything);
+    std::unique_ptr<Logger> logger;
     ModuleState state;
-    Start() { state.logger = logger.get(); }
+    explicit Start(const Mode& mode) : logger(make_file_logger(mode.settings)) { state.logger = logger.get(); }
     ~Start() {
         stop_media(state);
         state.logger = nullptr;
     }
 };
 
-void start(benchmark::State& run, const Plant* plant) {
+void start(benchmark::State& run, const Plant* plant, const Mode* mode) {
     plant->enter();
     for (auto _ : run) {
         run.PauseTiming();
-        auto start = std::make_unique<Start>();
+        auto start = std::make_unique<Start>(*mode);
         run.ResumeTiming();
         if (start_media(start->state) != 0) run.SkipWithError("StartMedia failed");
         run.PauseTiming();
@@ -60,10 +68,10 @@ void start(benchmark::State& run, const Plant* plant) {
     run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
-// The lines of one start, as the logger stores them, without the opening line.
+// The lines of one start at info, as the logger stores them, without the opening line.
 std::vector<std::string> lines_of_one_start() {
     {
-        Start once;
+        Start once(modes[0]);
         start_media(once.state);
     }
     std::vector<std::string> lines = split_lines(read_file("media.log"));
@@ -72,27 +80,21 @@ std::vector<std::string> lines_of_one_start() {
     return lines;
 }
 
-void lines_floor(benchmark::State& run, const Plant* plant) {
+void start_floor(benchmark::State& run, const Plant* plant, const Mode* mode) {
     plant->enter();
-    const std::vector<std::string> lines = lines_of_one_start();
-    FlushedLines file("floor.log");
-    for (auto _ : run) file.write(lines);
-    run.counters["lines"] = static_cast<double>(lines.size());
-    run.SetItemsProcessed(run.iterations() * plant->gates);
-}
-
-void lines_and_library_floor(benchmark::State& run, const Plant* plant) {
-    plant->enter();
-    const std::vector<std::string> lines = lines_of_one_start();
-    DirectLibrary library;
+    const std::vector<std::string> lines = mode->writes_lines ? lines_of_one_start() : std::vector<std::string>();
     FlushedLines file("floor.log");
     for (auto _ : run) {
-        library.start_calls(plant->names);
+        auto library = std::make_unique<DirectLibrary>();
+        if (read_in_blocks("lwconfig.lwc") == 0) run.SkipWithError("no lwconfig.lwc");
+        library->start_calls(plant->names);
         file.write(lines);
         run.PauseTiming();
-        library.free_memory();
+        library->free_memory();
+        library.reset();
         run.ResumeTiming();
     }
+    run.counters["lines"] = static_cast<double>(lines.size());
     run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
@@ -115,11 +117,12 @@ int main(int argc, char** argv) {
         plants.push_back(std::move(plant));
     }
     for (const Plant& plant : plants) {
-        const std::string name = "start/" + std::to_string(plant.gates);
-        benchmark::RegisterBenchmark(name.c_str(), start, &plant)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/floor").c_str(), lines_floor, &plant)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((name + "/floor-with-library").c_str(), lines_and_library_floor, &plant)
-            ->Unit(benchmark::kMillisecond);
+        for (const Mode& mode : modes) {
+            const std::string name = "start/" + std::to_string(plant.gates) + mode.name;
+            benchmark::RegisterBenchmark(name.c_str(), start, &plant, &mode)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/floor").c_str(), start_floor, &plant, &mode)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

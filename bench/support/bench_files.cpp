@@ -2,6 +2,7 @@
 
 #include "log/file_logger.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -39,6 +40,16 @@ std::string read_file(const std::string& name, std::uintmax_t from) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::size_t read_in_blocks(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) return 0;
+    static char block[64 * 1024];
+    std::size_t bytes = 0;
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes += got;
+    std::fclose(file);
+    return bytes;
 }
 
 std::unique_ptr<Logger> make_file_logger(const std::string& settings) {

@@ -1,6 +1,7 @@
 #include "bench/support/bench_plant.h"
 
 #include "bench/support/bench_files.h"
+#include "fieldbus/nl_names.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -43,6 +44,7 @@ DirectLibrary::DirectLibrary() : library_(platform::load_library("NL210_32.DLL")
     backtask_launch = reinterpret_cast<NlBacktaskLaunchFunction>(bind("NLBacktaskLaunch"));
     gate_read = reinterpret_cast<NlGateValueFunction>(bind("NLGateRead"));
     gate_write = reinterpret_cast<NlGateValueFunction>(bind("NLGateWrite"));
+    for (const char* name : nl_function_names) bind(name);
 }
 
 void DirectLibrary::start_calls(const std::vector<std::string>& gate_names) const {

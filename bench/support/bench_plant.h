@@ -33,6 +33,7 @@ void write_plant(const std::vector<BenchGate>& gates);
 // library that the module loads through its loader, so both work on the same simulated bus.
 class DirectLibrary {
 public:
+    // Loads the library and looks up every one of the 124 names, as the module's binding does.
     DirectLibrary();
     ~DirectLibrary();
     DirectLibrary(const DirectLibrary&) = delete;

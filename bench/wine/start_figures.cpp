@@ -1,8 +1,9 @@
-// StartMedia at info on a freshly loaded module each time (the gate table empty, as at a real
-// start), its stop and unload not timed. Floors in the same process: the start's lines written one
-// by one with fwrite and fflush through the same C runtime ("/floor"), and those lines plus the
-// start's library calls made straight ("/floor-with-library"), the library's memory freed outside
-// the timed part.
+// StartMedia at info and with logging off on a freshly loaded module each time (the gate table
+// empty, as at a real start), its stop and unload not timed. Floor in the same process, through
+// the same C runtime: what no start can do without, made straight: the library loaded and its 124
+// names looked up, "lwconfig.lwc" read in blocks, the start's library calls, and at info the
+// start's lines written one by one with fwrite and fflush; the library's memory freed and the
+// library unloaded outside the timed part.
 
 #include "bench/wine/wine_figures.h"
 
@@ -11,6 +12,7 @@
 #include "bench/support/flushed_lines.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +22,13 @@ namespace media {
 namespace {
 
 constexpr std::uint32_t gate_counts[] = {1000, 10000, 100000};
+
+struct Mode {
+    const char* name;  // "" at info, "/off" with logging off
+    const char* settings;
+    bool writes_lines;
+};
+constexpr Mode modes[] = {{"", log_everything, true}, {"/off", log_off, false}};
 
 void start(LoadedModule& loaded) {
     if (loaded.module().start(loaded.handle()) != 0) throw std::runtime_error("StartMedia failed");
@@ -47,23 +56,26 @@ void time_starts(FigureTable& table, int repetitions) {
         }
         write_plant(gates);
         const std::vector<std::string> lines = lines_of_one_start();
+        const std::vector<std::string> no_lines;
         FlushedLines floor_file("floor.log");
-        const std::string name = "wine/start/" + std::to_string(count);
-        for (int repetition = 0; repetition < repetitions; ++repetition) {
-            {
-                LoadedModule loaded(log_everything);
-                table.add(name, time_per_unit(1, [&] { start(loaded); }));
-                loaded.module().stop(loaded.handle());
-            }
-            {
-                DirectLibrary library;
-                table.add(name + "/floor-with-library", time_per_unit(1, [&] {
-                              library.start_calls(names);
-                              floor_file.write(lines);
+        for (const Mode& mode : modes) {
+            const std::string name = "wine/start/" + std::to_string(count) + mode.name;
+            for (int repetition = 0; repetition < repetitions; ++repetition) {
+                {
+                    LoadedModule loaded(mode.settings);
+                    table.add(name, time_per_unit(1, [&] { start(loaded); }));
+                    loaded.module().stop(loaded.handle());
+                }
+                std::unique_ptr<DirectLibrary> library;
+                table.add(name + "/floor", time_per_unit(1, [&] {
+                              library = std::make_unique<DirectLibrary>();
+                              if (read_in_blocks("lwconfig.lwc") == 0) throw std::runtime_error("no lwconfig.lwc");
+                              library->start_calls(names);
+                              floor_file.write(mode.writes_lines ? lines : no_lines);
                           }));
-                library.free_memory();
+                library->free_memory();
+                library.reset();
             }
-            table.add(name + "/floor", time_per_unit(1, [&] { floor_file.write(lines); }));
         }
     }
 }

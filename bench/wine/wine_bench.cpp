@@ -4,7 +4,7 @@
 // executable and "_logger" in the current directory) and times, in one process, each figure next
 // to its floor:
 //   wine/exchange/MODE/ITEM    a WriteMedia + ReadMedia pair, logging off, at threshold 2, at info
-//   wine/start/GATES           StartMedia at info with 1,000, 10,000 and 100,000 gates
+//   wine/start/GATES[/off]     StartMedia at info and logging off, 1,000, 10,000 and 100,000 gates
 //
 //   wine_bench.exe [--repetitions N] [--out FILE]
 

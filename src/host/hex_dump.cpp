@@ -2,20 +2,31 @@
 
 #include "log/formatted_line.h"
 
+#include <cstring>
+
 namespace media {
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
-
-// Two digits a byte, one blank between bytes.
-char* put_hex(char* at, const unsigned char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i != 0) *at++ = ' ';
-        *at++ = hex_digits[bytes[i] >> 4];
-        *at++ = hex_digits[bytes[i] & 0x0f];
+// Each byte's two digits and the blank after them, so that a byte costs one copy.
+struct HexTable {
+    char text[256][3];
+    constexpr HexTable() : text{} {
+        constexpr char digits[] = "0123456789abcdef";
+        for (int byte = 0; byte < 256; ++byte) {
+            text[byte][0] = digits[byte >> 4];
+            text[byte][1] = digits[byte & 0x0f];
+            text[byte][2] = ' ';
+        }
     }
-    return at;
+};
+constexpr HexTable hex_table;
+
+// Two digits a byte, one blank between bytes, nothing after the last; count is at least 1.
+char* put_hex(char* at, const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i + 1 < count; ++i, at += 3) std::memcpy(at, hex_table.text[bytes[i]], 3);
+    std::memcpy(at, hex_table.text[bytes[count - 1]], 2);
+    return at + 2;
 }
 
 // A dump line too long for a formatted line goes to the logger as one text per this many bytes.

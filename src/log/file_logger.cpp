@@ -5,6 +5,7 @@
 #include "log/log_settings.h"
 #include "log/time_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <locale>
@@ -74,21 +75,41 @@ void FileLogger::write_line(const FormattedLine& line) {
         passed = 1;
         while (passed <= items && prefix_size + line.item_end(passed - 1) < room) ++passed;
     }
+    const std::size_t text_items = passed > items ? items : passed;
+    const std::size_t text_size = text_items == 0 ? 0 : line.item_end(text_items - 1);
+    const bool ends = passed > items;
+    const std::size_t separator_size = std::strlen(log_scope_separator);
+    const std::size_t total = prefix_size + text_size + (ends ? file.newline_size() : 0);
+    // A scope name too long to wait whole in the buffer is stored in parts.
+    if (total > log_line_part_size) {
+        Logger::write_line(line);
+        return;
+    }
+    char* at = file.room(total);
+    if (!at) {
+        // The buffer has failed: the stream fails with it, as a refused store would fail it.
+        out.setstate(std::ios_base::badbit);
+        return;
+    }
+    char* const start = at;
     if (at_line_start) {
-        put_verbatim(log_level_word(line_level), log_level_word_length);
-        put_verbatim(scope.data(), scope.size());
-        put_verbatim(log_scope_separator, std::strlen(log_scope_separator));
+        std::memcpy(at, log_level_word(line_level), log_level_word_length);
+        at += log_level_word_length;
+        if (!scope.empty()) std::memcpy(at, scope.data(), scope.size());
+        at += scope.size();
+        at = std::copy_n(log_scope_separator, separator_size, at);
         at_line_start = false;
     }
-    const std::size_t text_items = passed > items ? items : passed;
-    put_verbatim(line.data(), text_items == 0 ? 0 : line.item_end(text_items - 1));
-    if (passed <= items) return;
-    if (!file.put_newline() || file.pubsync() == -1) out.setstate(std::ios_base::badbit);
+    std::memcpy(at, line.data(), text_size);
+    at += text_size;
+    if (ends) {
+        std::memcpy(at, file.newline(), file.newline_size());
+        at += file.newline_size();
+    }
+    file.commit(static_cast<std::size_t>(at - start));
+    if (!ends) return;
+    if (file.pubsync() == -1) out.setstate(std::ios_base::badbit);
     at_line_start = true;
-}
-
-void FileLogger::put_verbatim(const char* text, std::size_t count) {
-    if (!file.put_verbatim(text, count)) out.setstate(std::ios_base::badbit);
 }
 
 bool FileLogger::let_through() {

@@ -59,8 +59,6 @@ private:
     Logger& write_integer(Integer value);
     // Stores bytes in the file buffer; a refusal fails the stream, as a failed insertion would.
     void put(const char* text, std::size_t count);
-    // Stores text that holds no '\n'; a refusal fails the stream.
-    void put_verbatim(const char* text, std::size_t count);
     // The opening or closing line: the prefix and the time, past the gate.
     void put_frame_line(const char* prefix);
 

@@ -83,6 +83,12 @@ void LogFileBuffer::store(const char* text, std::size_t count) {
     }
 }
 
+char* LogFileBuffer::room(std::size_t count) {
+    if (!file_ || failed_ || count > pending_limit) return nullptr;
+    if (pending_size_ + count > pending_limit) sync();
+    return failed_ ? nullptr : pending_.get() + pending_size_;
+}
+
 bool LogFileBuffer::put_verbatim(const char* text, std::size_t count) {
     if (!file_ || failed_) return false;
     while (count > 0 && !failed_) {

@@ -53,7 +53,14 @@ public:
     // Stores text that the caller knows to hold no '\n', in one copy.
     bool put_verbatim(const char* text, std::size_t count);
     // Stores the platform's newline.
-    bool put_newline() { return put_verbatim(crlf_ ? "\r\n" : "\n", crlf_ ? 2 : 1); }
+    bool put_newline() { return put_verbatim(newline(), newline_size()); }
+    const char* newline() const { return crlf_ ? "\r\n" : "\n"; }
+    std::size_t newline_size() const { return crlf_ ? 2 : 1; }
+    // Room for this many bytes that the caller writes straight into the waiting text, with no
+    // '\n' among them but the platform's newline; null when the buffer takes nothing more or
+    // the count does not fit. What was written counts as stored once it is committed.
+    char* room(std::size_t count);
+    void commit(std::size_t count) { pending_size_ += count; }
 
     // Room for what may wait: the limit past which text goes to the file, and two store pieces.
     static constexpr std::size_t pending_capacity = 2 * log_line_part_size;

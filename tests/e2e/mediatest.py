@@ -92,20 +92,41 @@ def run_suite(argv, runs):
     sys.exit(0 if passed else 1)
 
 
-def expected_log_pattern(expected, build, exe_path=""):
-    """A regex over the actual bytes: the expected text with placeholders, line ends as stored."""
-    data = expected.encode() if isinstance(expected, str) else expected
-    data = data.replace(b"\r\n", b"\n").replace(b"\n", build.newline)
-    parts = re.split(rb"(<TIME>|<EXE>)", data)
+def _placeholder_pattern(data, exe_path):
+    """The regex bytes of an expected text: <TIME> and <EXE> as described above, the rest as it is."""
     pattern = b""
-    for part in parts:
+    for part in re.split(rb"(<TIME>|<EXE>)", data):
         if part == b"<TIME>":
             pattern += TIME_TEXT
         elif part == b"<EXE>":
             pattern += re.escape(exe_path if isinstance(exe_path, bytes) else exe_path.encode())
         else:
             pattern += re.escape(part)
-    return re.compile(pattern + rb"\Z", re.S)
+    return pattern
+
+
+def expected_log_pattern(expected, build, exe_path=""):
+    """A regex over the actual bytes: the expected text with placeholders, line ends as stored."""
+    data = expected.encode() if isinstance(expected, str) else expected
+    data = data.replace(b"\r\n", b"\n").replace(b"\n", build.newline)
+    return re.compile(_placeholder_pattern(data, exe_path) + rb"\Z", re.S)
+
+
+def first_difference(actual, expected_lines, build, exe_path=""):
+    """Compares the complete lines of a log being written with the lines it is to hold (texts
+    with placeholders, no line ends). Gives how many of them it holds so far, and the account of
+    its first line that differs from them, or None: a test that waits for a log's lines can fail
+    at that line instead of waiting for lines that can no longer come."""
+    lines = actual.split(build.newline)[:-1]
+    for index, line in enumerate(lines):
+        if index >= len(expected_lines):
+            return index, "line %d is one too many: %r" % (index + 1, line.decode(errors="replace"))
+        wanted = expected_lines[index]
+        wanted = wanted.encode() if isinstance(wanted, str) else wanted
+        if not re.fullmatch(_placeholder_pattern(wanted, exe_path), line, re.S):
+            return index, "line %d differs:\n  expected %r\n  actual   %r" % (
+                index + 1, wanted.decode(errors="replace"), line.decode(errors="replace"))
+    return len(lines), None
 
 
 def log_matches(actual, expected, build, exe_path=""):

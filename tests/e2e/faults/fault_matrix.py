@@ -142,21 +142,39 @@ class LiveHost:
                                         stdin=subprocess.PIPE, stdout=self.output, stderr=subprocess.STDOUT)
 
     def command(self, text, lines):
-        """Sends one command and waits until the log holds the lines it is to write."""
+        """Sends one command and waits until the log holds the lines it is to write. Fails at the
+        first line that differs from them, and once the host has answered the command or ended
+        while lines are still missing: those can no longer come."""
         self.lines += lines
+        answers = self.answers(text)
         self.process.stdin.write(text.encode() + b"\n")
         self.process.stdin.flush()
-        wanted = len(self.lines) + 1  # and the opening line
+        expected = ["created: <TIME>"] + [line.replace("<DIR>", self.run_dir.dir_text) for line in self.lines]
         deadline = time.monotonic() + WAIT_SECONDS
         log = self.run_dir.file("media.log")
-        while time.monotonic() < deadline and self.process.poll() is None:
-            if os.path.exists(log) and read_file(log).count(b"\n") >= wanted:
+        while True:
+            # The host writes its answer once the module has returned: the log is read after it.
+            done = self.process.poll() is not None or self.answers(text) > answers
+            held, difference = mediatest.first_difference(read_file(log) if os.path.exists(log) else b"",
+                                                          expected, BUILD, self.run_dir.exe)
+            if difference:
+                self.fail_command(text, difference)
+            if held == len(expected):
                 return
+            if done or time.monotonic() > deadline:
+                self.fail_command(text, "the log lacks line %d: %r" % (held + 1, expected[held]))
             time.sleep(0.02)
+
+    def answers(self, text):
+        """How many answers to the command the host has printed."""
+        output = read_file(self.run_dir.file("output.txt"))
+        return sum(line.startswith(text.encode() + b":") for line in output.splitlines())
+
+    def fail_command(self, text, problem):
         # Say what the host printed and what the log holds, for the failure to be told apart.
-        self.output.flush()
-        raise AssertionError("%r: the log did not get its lines (host %s)\n--- host output\n%s\n--- media.log\n%s" % (
-            text, "still running" if self.process.poll() is None else "exited with %s" % self.process.returncode,
+        log = self.run_dir.file("media.log")
+        raise AssertionError("%r: %s (host %s)\n--- host output\n%s\n--- media.log\n%s" % (
+            text, problem, "still running" if self.process.poll() is None else "exited with %s" % self.process.returncode,
             read_file(self.run_dir.file("output.txt")).decode(errors="replace"),
             read_file(log).decode(errors="replace") if os.path.exists(log) else "(none)"))
 

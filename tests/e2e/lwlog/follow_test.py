@@ -27,6 +27,16 @@ FIRST_SESSION = "start\nread 1\nread 2\nstop\n"
 SECOND_SESSION = "start\nread 2\nread 9\nstop\n"
 # Long enough for Wine to start a process on a loaded machine; the test waits for lines, not time.
 PATIENCE = 300
+SUMMARY = r"^%s  " % mediatest.TIME_TEXT.decode()
+# What lwlog may print between the lines that the test waits for: its banner, and the summary of
+# each interval, which can come at any point.
+IN_PASSING = (r"^lwlog: following media\.log, a summary every 1 s; Ctrl-C ends with the full report$",
+              r"^lwlog: media\.log appeared$", SUMMARY)
+# Once a session has ended, lwlog's next summary but one has read its whole log: a line that has
+# not come before it never will. Nor will a line when lwlog, which prints a summary every second
+# once it has a log, has printed nothing for this long.
+SUMMARIES_AFTER_WRITING = 3
+QUIET_SECONDS = 15
 
 
 class Follower:
@@ -46,33 +56,53 @@ class Follower:
         os.close(slave)
         self.lines = queue.Queue()
         self.seen = []
+        # When the last session ended, and when lwlog's last line came.
+        self.written_at = None
+        self.last_line_at = time.monotonic()
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for line in self.process.stdout:
-            self.lines.put(line.decode(errors="replace").rstrip("\r\n"))
-        self.lines.put(None)
+            self.lines.put((time.monotonic(), line.decode(errors="replace").rstrip("\r\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def written(self):
+        self.written_at = time.monotonic()
 
     def wait_for(self, pattern):
-        """The first line from now on that matches; fails the test when lwlog ends first."""
+        """The next line that matches, with only lines in passing before it. Fails the test at any
+        other line, when lwlog ends, and once the line can no longer come."""
         deadline = time.monotonic() + PATIENCE
+        summaries = 0
         while time.monotonic() < deadline:
             try:
-                line = self.lines.get(timeout=1)
+                arrived, line = self.lines.get(timeout=1)
             except queue.Empty:
+                if self.written_at is not None and time.monotonic() - max(self.last_line_at, self.written_at) > QUIET_SECONDS:
+                    self.fail(pattern, "lwlog has printed nothing for %d s" % QUIET_SECONDS)
                 continue
             if line is None:
-                break
+                self.fail(pattern, "lwlog ended")
+            self.last_line_at = arrived
             self.seen.append(line)
             if re.search(pattern, line):
                 return line
-        raise AssertionError("no line matching %r; lwlog printed:\n%s" % (pattern, "\n".join(self.seen)))
+            if not any(re.search(passing, line) for passing in IN_PASSING):
+                self.fail(pattern, "another line came first")
+            if re.search(SUMMARY, line) and self.written_at is not None and arrived > self.written_at:
+                summaries += 1
+                if summaries == SUMMARIES_AFTER_WRITING:
+                    self.fail(pattern, "lwlog has summarised the whole log")
+        self.fail(pattern, "nothing for %d s" % PATIENCE)
+
+    def fail(self, pattern, why):
+        raise AssertionError("no line matching %r: %s; lwlog printed:\n%s" % (pattern, why, "\n".join(self.seen)))
 
     def interrupt(self):
         os.write(self.master, b"\x03")
         self.process.wait(timeout=PATIENCE)
         while True:
-            line = self.lines.get(timeout=PATIENCE)
+            _, line = self.lines.get(timeout=PATIENCE)
             if line is None:
                 return self.process.returncode
             self.seen.append(line)
@@ -96,11 +126,13 @@ def follow(build, lwlog, run_dir):
     try:
         follower.wait_for(r"^lwlog: waiting for media\.log$")
         session(build, run_dir, FIRST_SESSION)
+        follower.written()
         follower.wait_for(r"^section 1: created: ")
         follower.wait_for(r"^line \d+ +request +id 1 \"nvoTemp\": NLGateRead failed\(6\)$")
         follower.wait_for(r"^%s  1 start \(1 running, 0 failed\), 1 stop \(0 with failed steps\), "
                           r"2 requests \(1 failed\), 0 retries$" % mediatest.TIME_TEXT.decode())
         session(build, run_dir, SECOND_SESSION)
+        follower.written()
         follower.wait_for(r"^section 1 ended: 1 start .*; verdict: 1 gate with failed requests")
         follower.wait_for(r"^section 2: created: .* \(the module was loaded again\)$")
         follower.wait_for(r"^line \d+ +request +id 9 \(not configured\): wrong id: no gate has it$")

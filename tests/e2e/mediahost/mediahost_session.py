@@ -330,7 +330,9 @@ class Session(unittest.TestCase):
                                    env=BUILD.environment(path), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         log = os.path.join(path, "media.log")
         deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and (not os.path.exists(log) or read_file(log).count(b"answer:") < 6):
+        # The answers can no longer come once the host has ended.
+        while time.monotonic() < deadline and process.poll() is None and (
+                not os.path.exists(log) or read_file(log).count(b"answer:") < 6):
             time.sleep(0.02)
         process.send_signal(signal.SIGINT)
         out, _ = process.communicate(timeout=60)

@@ -1,13 +1,14 @@
 // soak_driver: loads the media module as a host does and drives it through a long run of
 // WriteMedia/ReadMedia pairs against the simulator, reads and writes of every data type, with
-// the simulator answering 11 to one read in ten and 200 to one write in a thousand.
+// the simulator answering 11 to one read in ten and 200 to one write in a thousand (or in
+// --busy-write-period N: a long run spends its time in the module's retry pauses otherwise).
 //
 // Each answer is checked against a model of the plant; at the end the log must have stopped at
 // its 1 MB cap and still carry its closing line. With --check-memory the resident memory after
 // the first 10,000 pairs and at the end must differ by less than 1 %. The summary line, with a
 // digest of every answer, is the same in every build for the same number of pairs.
 //
-// usage: soak_driver --module FILE --pairs N [--check-memory] [--expect-digest HEX]
+// usage: soak_driver --module FILE --pairs N [--busy-write-period N] [--check-memory] [--expect-digest HEX]
 // Runs in the current directory, which receives "_logger", "lwconfig.lwc", "plant.net" and
 // "media.log"; the simulator NL210_32.DLL must be found by the ordinary library search.
 
@@ -39,6 +40,7 @@ constexpr unsigned char untouched = 0xee;
 struct Options {
     std::string module;
     std::uint64_t pairs = 0;
+    std::uint64_t busy_write_period = default_busy_write_period;
     bool check_memory = false;
     std::string expect_digest;
 };
@@ -51,6 +53,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.module = argv[++i];
         else if (arg == "--pairs" && has_value)
             options.pairs = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--busy-write-period" && has_value)
+            options.busy_write_period = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--expect-digest" && has_value)
             options.expect_digest = argv[++i];
         else if (arg == "--check-memory")
@@ -58,7 +62,7 @@ bool parse_options(int argc, char** argv, Options& options) {
         else
             return false;
     }
-    return !options.module.empty() && options.pairs > 0;
+    return !options.module.empty() && options.pairs > 0 && options.busy_write_period > 0;
 }
 
 bool write_file(const char* name, const std::string& text) {
@@ -151,12 +155,14 @@ bool log_is_capped(const std::string& log) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::fprintf(stderr, "usage: soak_driver --module FILE --pairs N [--check-memory] [--expect-digest HEX]\n");
+        std::fprintf(
+            stderr,
+            "usage: soak_driver --module FILE --pairs N [--busy-write-period N] [--check-memory] [--expect-digest HEX]\n");
         return 2;
     }
     std::remove("media.log");
     if (!write_file("_logger", "level=0\nmax_size=1\n") || !write_file("lwconfig.lwc", soak_configuration()) ||
-        !write_file("plant.net", soak_network(options.pairs))) {
+        !write_file("plant.net", soak_network(options.pairs, options.busy_write_period))) {
         std::fprintf(stderr, "soak_driver: cannot write the run's files in the current directory\n");
         return 2;
     }

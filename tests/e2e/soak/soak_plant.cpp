@@ -31,7 +31,7 @@ std::string soak_configuration() {
     return text;
 }
 
-std::string soak_network(std::uint64_t pairs) {
+std::string soak_network(std::uint64_t pairs, std::uint64_t busy_write_period) {
     std::string text;
     for (const SoakGate& g : soak_gates) text += "nv " + std::string(g.name) + " " + std::to_string(g.size) + "\n";
     // Every pair reads its gate once, a write before merging.

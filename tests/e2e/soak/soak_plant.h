@@ -29,14 +29,15 @@ inline bool soak_pair_is_write(std::uint64_t pair) { return pair % 2 == 1; }
 inline const SoakGate& soak_pair_gate(std::uint64_t pair) { return soak_gates[(pair / 2) % soak_gate_count]; }
 
 // Every NLGateRead in read_fault_period answers 11 (the module then reads on the net); every
-// write in busy_write_period is first answered 200 (the module pauses and retries).
+// write in busy_write_period (1000 unless the run asks for another) is first answered 200 (the
+// module pauses 50 to 149 ms and retries).
 constexpr std::uint64_t read_fault_period = 10;
-constexpr std::uint64_t busy_write_period = 1000;
+constexpr std::uint64_t default_busy_write_period = 1000;
 
 // "lwconfig.lwc" for the five gates.
 std::string soak_configuration();
 // The simulator's network file, with the fault rules for a run of `pairs` pairs.
-std::string soak_network(std::uint64_t pairs);
+std::string soak_network(std::uint64_t pairs, std::uint64_t busy_write_period);
 
 // What the simulator holds, updated by each write as the module merges it.
 class SoakModel {

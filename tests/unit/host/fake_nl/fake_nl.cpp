@@ -25,33 +25,12 @@ U forward(NlFunction f, Args... args) {
 
 }  // namespace
 
-#define FORWARD0(name) \
-    MEDIA_C_EXPORT U name() { return forward(NlFunction::name); }
-#define FORWARD1(name) \
-    MEDIA_C_EXPORT U name(U a) { return forward(NlFunction::name, a); }
-#define FORWARD3(name) \
-    MEDIA_C_EXPORT U name(U a, U b, U c) { return forward(NlFunction::name, a, b, c); }
-#define FORWARD4(name) \
-    MEDIA_C_EXPORT U name(U a, U b, U c, U d) { return forward(NlFunction::name, a, b, c, d); }
-#define FORWARD5(name) \
+// Every function that the module calls, from the one list. Each takes as many arguments as the
+// most that any of them has and hands them all on: the calls are cdecl (natively in registers),
+// so the caller's arguments come first and the target ignores what lies beyond its own.
+#define FORWARD(name, type) \
     MEDIA_C_EXPORT U name(U a, U b, U c, U d, U e) { return forward(NlFunction::name, a, b, c, d, e); }
-
-FORWARD0(NLInitMemory)
-FORWARD5(NLConfigLoad)
-FORWARD4(NLGateMark)
-FORWARD1(NLDoConvert)
-FORWARD1(NLDrvOpen)
-FORWARD3(NLBacktaskLaunch)
-FORWARD3(NLGateRead)
-FORWARD3(NLGateReadOnNet)
-FORWARD3(NLGateWrite)
-FORWARD0(NLIsBacktaskLaunched)
-FORWARD0(NLIsDrvOpened)
-FORWARD0(NLIsConfigLoaded)
-FORWARD0(NLBacktaskStop)
-FORWARD0(NLDrvClose)
-FORWARD0(NLConfigUnload)
-FORWARD1(NLCallbackInstFree)
-FORWARD0(NLFreeMemory)
+NL_FUNCTION_LIST(NL_IGNORE_BOUND, FORWARD)
+#undef FORWARD
 
 }  // namespace media

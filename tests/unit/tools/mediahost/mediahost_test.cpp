@@ -146,7 +146,9 @@ TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
         RequestBytes request;
         std::string error;
         TypedView view;
-        if (c.as) ASSERT_TRUE(parse_view(c.as, view)) << c.as;
+        if (c.as) {
+            ASSERT_TRUE(parse_view(c.as, view)) << c.as;
+        }
         ASSERT_TRUE(write_request(7, c.gate, c.value, c.second_half, c.as ? &view : nullptr, request, error))
             << c.value << ": " << error;
         RequestBytes expected{};
