@@ -1,6 +1,7 @@
 # The Windows build's unit tests: the same sources configured again in the build tree unit-tests/
 # with the posix toolchain (googletest needs it), building only what the unit tests need. They
-# run under this tree's Wine prefix and join its ctest run, as if they were its own.
+# run under this tree's Wine prefix and join its ctest run, as if they were its own. The tree also
+# builds the posix model's lifetime hosts, which this tree's lifetime tests run.
 include(ExternalProject)
 set(unit_tests_dir ${CMAKE_BINARY_DIR}/unit-tests)
 ExternalProject_Add(posix_unit_tests

@@ -1,5 +1,7 @@
 #include "sim/network_file.h"
 
+#include "sim/nearest_names.h"
+
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -84,21 +86,33 @@ std::string read_variable(Words& words, Network& network) {
     return std::string();
 }
 
+// A live rule names a variable that the network has, or it would silently change nothing.
+std::string unknown_variable(const std::string& name, const Network& network) {
+    if (network.variables.count(name)) return std::string();
+    std::vector<std::string> names;
+    for (const auto& variable : network.variables) names.push_back(variable.first);
+    std::string problem = "no variable " + name + " in the network";
+    const std::vector<std::string> near = nearest_names(names, name);
+    for (std::size_t i = 0; i < near.size(); ++i) problem += (i ? ", " : "; the nearest: ") + near[i];
+    return problem;
+}
+
 // A variable's new value during a session: "value NAME HEX".
 std::string read_value(Words& words, Network& network) {
     const std::string name = words.next(), hex = words.next(), extra = words.next();
     if (name.empty() || hex.empty() || !extra.empty()) return "value takes a variable name and one hex value";
+    std::string unknown = unknown_variable(name, network);
+    if (!unknown.empty()) return unknown;
     auto found = network.variables.find(name);
-    if (found == network.variables.end()) return "no variable " + name + " in the network";
     std::vector<unsigned char> value;
     std::string problem = parse_value(name, hex, found->second.value.size(), value);
     if (problem.empty()) found->second.value = std::move(value);
     return problem;
 }
 
-// FUNCTION[:VARIABLE], for a function that takes rules.
-std::string read_target(Words& words, const char* kind, std::string& target, std::string& function,
-                        std::string& variable) {
+// FUNCTION[:VARIABLE], for a function that takes rules; a live rule's variable must exist.
+std::string read_target(Words& words, const char* kind, const Network& network, RuleSource source,
+                        std::string& target, std::string& function, std::string& variable) {
     target = words.next();
     const std::size_t colon = target.find(':');
     function = target.substr(0, colon);
@@ -106,13 +120,14 @@ std::string read_target(Words& words, const char* kind, std::string& target, std
     if (!faultable_functions().count(function)) return std::string("no ") + kind + " can be set for '" + function + "'";
     if (colon != std::string::npos && (variable.empty() || !gate_functions().count(function)))
         return function + " takes no variable name";
+    if (source == RuleSource::live && !variable.empty()) return unknown_variable(variable, network);
     return std::string();
 }
 
 // A fault rule; during a session it replaces the one for the same function and variable.
 std::string read_fault(Words& words, Network& network, RuleSource source) {
     std::string target, function, variable;
-    std::string problem = read_target(words, "fault rule", target, function, variable);
+    std::string problem = read_target(words, "fault rule", network, source, target, function, variable);
     if (!problem.empty()) return problem;
     if (source == RuleSource::network_file && network.faults.has(function, variable))
         return "a second fault rule for " + target;
@@ -133,9 +148,9 @@ std::string read_fault(Words& words, Network& network, RuleSource source) {
     return std::string();
 }
 
-std::string read_delay(Words& words, Network& network) {
+std::string read_delay(Words& words, Network& network, RuleSource source) {
     std::string target, function, variable;
-    std::string problem = read_target(words, "delay", target, function, variable);
+    std::string problem = read_target(words, "delay", network, source, target, function, variable);
     if (!problem.empty()) return problem;
     const std::string milliseconds = words.next(), extra = words.next();
     unsigned long ms = 0;
@@ -154,7 +169,7 @@ std::string apply_rule(const std::string& line, Network& network, RuleSource sou
     const bool live = source == RuleSource::live;
     if (keyword == "nv" && !live) return read_variable(words, network);
     if (keyword == "fault") return read_fault(words, network, source);
-    if (keyword == "delay") return read_delay(words, network);
+    if (keyword == "delay") return read_delay(words, network, source);
     if (keyword == "value" && live) return read_value(words, network);
     if (keyword == "clear" && live) {
         if (!words.next().empty()) return "clear takes nothing after it";

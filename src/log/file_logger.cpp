@@ -5,6 +5,7 @@
 #include "log/log_settings.h"
 #include "log/time_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <locale>
@@ -96,8 +97,7 @@ void FileLogger::write_line(const FormattedLine& line) {
         at += log_level_word_length;
         if (!scope.empty()) std::memcpy(at, scope.data(), scope.size());
         at += scope.size();
-        std::memcpy(at, log_scope_separator, separator_size);
-        at += separator_size;
+        at = std::copy_n(log_scope_separator, separator_size, at);
         at_line_start = false;
     }
     std::memcpy(at, line.data(), text_size);

@@ -18,7 +18,8 @@ char* FormattedLine::item(std::size_t count) {
 }
 
 void FormattedLine::text(const char* text, std::size_t count) {
-    if (char* at = item(count)) std::memcpy(at, text, count);
+    char* at = item(count);
+    if (at && count > 0) std::memcpy(at, text, count);
 }
 
 // A null text writes nothing, as the logger's own writer does.

@@ -23,8 +23,11 @@ TimeText time_text_of(const std::tm* time) {
         std::memcpy(result.text, unknown_time_text, time_text_length + 1);
         return result;
     }
-    std::snprintf(result.text, sizeof result.text, "%s %s %02d %02d:%02d:%02d %04d", weekdays[time->tm_wday],
-                  months[time->tm_mon], time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec, time->tm_year + 1900);
+    // The fields are in range, so the text is always time_text_length characters.
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", weekdays[time->tm_wday], months[time->tm_mon],
+                  time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec, time->tm_year + 1900);
+    std::memcpy(result.text, text, time_text_length + 1);
     return result;
 }
 

@@ -19,6 +19,9 @@ std::size_t console_columns();
 // moment ends as at end of input.
 void catch_interrupt();
 bool interrupted();
+// Forgets the interrupt caught: the next Ctrl-C is seen anew (one that ended a command typed at a
+// prompt returns to the prompt).
+void clear_interrupt();
 
 // Why the last platform::load_library on this thread failed: the system's message for its error
 // code (dlerror natively), without a trailing line end.

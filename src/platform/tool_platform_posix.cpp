@@ -36,6 +36,8 @@ void catch_interrupt() {
 
 bool interrupted() { return interrupt_seen != 0; }
 
+void clear_interrupt() { interrupt_seen = 0; }
+
 std::string library_load_error() {
     const char* reason = dlerror();
     return reason ? reason : "";

@@ -46,6 +46,8 @@ void catch_interrupt() {
 
 bool interrupted() { return InterlockedCompareExchange(&interrupt_seen, 0, 0) != 0; }
 
+void clear_interrupt() { InterlockedExchange(&interrupt_seen, 0); }
+
 std::string library_load_error() {
     const DWORD code = GetLastError();
     char text[512] = {};

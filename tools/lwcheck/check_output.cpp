@@ -3,6 +3,7 @@
 #include "config_traps.h"
 
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 namespace media {
@@ -40,11 +41,52 @@ void print_diagnostics(std::ostream& out, const std::string& file, const CheckRe
     print_diagnostics(out, file, report.diagnostics);
 }
 
+namespace {
+
+// Diagnostics of one kind: the same message but for its numbers and quoted excerpts.
+std::string kind_of(const Diagnostic& d) {
+    std::string kind(1, d.severity == Severity::error ? 'E' : 'W');
+    bool quoted = false;
+    for (const char c : d.message) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c < '0' || c > '9')) kind += c;
+    }
+    return kind;
+}
+
+struct Flood {
+    std::size_t first_line = 0;  // the first diagnostic shown of the kind
+    std::size_t shown = 0;
+    std::size_t more = 0;
+    std::size_t from_line = 0;  // the lines of those not shown
+    std::size_t to_line = 0;
+};
+
+}  // namespace
+
 void print_diagnostics(std::ostream& out, const std::string& file, const std::vector<Diagnostic>& diagnostics) {
+    std::map<std::string, Flood> floods;
+    std::vector<std::pair<const Diagnostic*, Flood*>> cut;
     for (const Diagnostic& d : diagnostics) {
+        Flood& flood = floods[kind_of(d)];
+        if (flood.shown == diagnostics_of_a_kind_shown) {
+            if (flood.more++ == 0) {
+                flood.from_line = d.line;
+                cut.emplace_back(&d, &flood);
+            }
+            flood.to_line = d.line;
+            continue;
+        }
+        if (flood.shown++ == 0) flood.first_line = d.line;
         out << file;
         if (d.line) out << ':' << d.line << ':' << d.column;
         out << ": " << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';
+    }
+    for (const auto& [d, flood] : cut) {
+        const char* what = d->severity == Severity::error ? "error" : "warning";
+        out << file << ": " << what << ": " << flood->more << " more "
+            << (flood->more == 1 ? what : std::string(what) + 's') << " like that of line " << flood->first_line
+            << ", on lines " << flood->from_line << " to " << flood->to_line << '\n';
     }
 }
 
@@ -53,9 +95,14 @@ void print_summary(std::ostream& out, const std::string& file, const CheckReport
         << counted(report.gates, "gate", "gates") << ", " << counted(report.errors, "error", "errors") << ", "
         << counted(report.warnings, "warning", "warnings") << ": the module "
         << (report.module_loads() ? "loads" : "refuses") << " this file";
+    if (report.module_loads() && report.not_as_written)
+        out << ", but not as it is written: " << counted(report.not_as_written, "error says", "errors say")
+            << " what it "
+            << "holds instead";
     if (report.module_loads() && report.names_not_on_plant)
-        out << ", but its start fails at NLGateMark: "
-            << counted(report.names_not_on_plant, "gate name is", "gate names are") << " not on the plant";
+        out << (report.not_as_written ? "; and " : ", but ")
+            << "its start fails at NLGateMark: " << counted(report.names_not_on_plant, "gate name is", "gate names are")
+            << " not on the plant";
     out << '\n';
 }
 

@@ -10,7 +10,9 @@
 namespace media {
 
 // "FILE:LINE:COLUMN: error|warning: what is wrong; what was expected"
-// A diagnostic of line 0 concerns the whole file: "FILE: warning: ...".
+// A diagnostic of line 0 concerns the whole file: "FILE: warning: ...". Of many diagnostics of one
+// kind (a UTF-16 file, one wrong separator throughout) the first few are shown, then their count.
+constexpr std::size_t diagnostics_of_a_kind_shown = 3;
 void print_diagnostics(std::ostream& out, const std::string& file, const CheckReport& report);
 void print_diagnostics(std::ostream& out, const std::string& file, const std::vector<Diagnostic>& diagnostics);
 

@@ -38,7 +38,7 @@ std::string token_at(const std::string& line, std::size_t position) {
 }
 
 std::string quoted_char(char c) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) {
         std::ostringstream out;
         out << "byte 0x" << std::hex << (static_cast<unsigned>(c) & 0xff);
         return out.str();
@@ -126,7 +126,7 @@ public:
                 "line 1 is empty, so the fieldbus library is handed an empty configuration name; "
                 "expected the name of its configuration file");
         }
-        check_first_line(line, ended, warning_at(1));
+        check_first_line(line, ended, warning_at(1), not_as_written_at(1));
         check_line_bytes(line, 1, ended, warning_at(1));
         for (std::size_t number = 2; end == LineEnd::line_feed; ++number) {
             end = read_text_line(in, line);
@@ -136,9 +136,7 @@ public:
             } else if (end == LineEnd::end_mark) {
                 check_end_mark(in, line, number);
             } else if (!line.empty()) {
-                add(number, line.size() + 1, Severity::warning,
-                    "the last line has no line feed, so the module ignores it; "
-                    "expected a line feed at its end");
+                dropped_last_line(number, line);
             }
         }
         if (record_lines_ == 0) {
@@ -149,6 +147,34 @@ public:
     }
 
 private:
+    // The loader reads a line only up to its line feed: the text after the last one is lost.
+    void dropped_last_line(std::size_t number, const std::string& line) {
+        std::string lost = "it";
+        const GateRecord record = parse_gate_record(line);
+        if (record.ok) {
+            std::ostringstream out;
+            out << "gate id " << record.id << " " << quoted_text(record.entry.name)
+                << ": the host's requests for it answer wrong id";
+            lost = out.str();
+        }
+        add(number, line.size() + 1, Severity::error,
+            "the last line has no line feed, so the module drops " + lost + "; expected a line feed at its end", true);
+    }
+
+    // A minus sign in an unsigned column reads as its value modulo 2^32: -1 is 4294967295.
+    void check_signs(std::size_t number, const std::string& line) {
+        for (int column = 1; column <= gate_record_columns; ++column) {
+            if (gate_column_form(column) != ColumnForm::unsigned_integer) continue;
+            const std::size_t at = column_start(line, column);
+            if (at >= line.size() || line[at] != '-') continue;
+            std::ostringstream out;
+            out << column_label(column) << " \"" << token_at(line, at)
+                << "\" has a minus sign, which the module reads modulo 2^32 (\"-1\" is 4294967295); expected "
+                   "an unsigned number";
+            add(number, at + 1, Severity::warning, out.str());
+        }
+    }
+
     void check_record(std::size_t number, const std::string& line) {
         ++record_lines_;
         if (std::all_of(line.begin(), line.end(), is_record_space)) {
@@ -162,6 +188,7 @@ private:
             return;
         }
         ++report_.records;
+        check_signs(number, line);
         const auto first = first_line_of_id_.emplace(record_.id, number);
         if (!first.second) {
             std::ostringstream out;
@@ -222,7 +249,13 @@ private:
         std::ostringstream rest;
         rest << in.rdbuf();
         const std::string after = rest.str();
-        check_text_end(before, number, after, warning_at(number));
+        check_text_end(before, number, after, not_as_written_at(number));
+    }
+
+    TrapFinding not_as_written_at(std::size_t number) {
+        return [this, number](std::size_t column, std::string message) {
+            add(number, column, Severity::error, std::move(message), true);
+        };
     }
 
     TrapFinding warning_at(std::size_t number) {
@@ -259,9 +292,11 @@ private:
         add(number, column_start(line, column) + 1, Severity::warning, out.str());
     }
 
-    void add(std::size_t line, std::size_t column, Severity severity, std::string message) {
+    void add(std::size_t line, std::size_t column, Severity severity, std::string message,
+             bool not_as_written = false) {
         (severity == Severity::error ? report_.errors : report_.warnings) += 1;
-        report_.diagnostics.push_back(Diagnostic{line, column, severity, std::move(message)});
+        if (not_as_written) ++report_.not_as_written;
+        report_.diagnostics.push_back(Diagnostic{line, column, severity, std::move(message), not_as_written});
     }
 
     CheckReport& report_;

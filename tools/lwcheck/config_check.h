@@ -19,6 +19,9 @@ struct Diagnostic {
     std::size_t column = 0;  // 1-based character position in the line
     Severity severity = Severity::error;
     std::string message;  // "what is wrong; what was expected"
+    // An error that the module does not refuse: it loads the file, but not as it is written (a
+    // record it drops, a configuration name with bytes that no file name has).
+    bool not_as_written = false;
 };
 
 struct CheckReport {
@@ -28,10 +31,12 @@ struct CheckReport {
     std::size_t errors = 0;
     std::size_t warnings = 0;
     std::size_t names_not_on_plant = 0;  // of the errors: gates the plant has no variable for
+    std::size_t not_as_written = 0;      // of the errors: the module loads them otherwise than written
     GateTable table;                     // what the module holds after loading this file
 
-    // The loader's verdict; a name the plant lacks fails the start later, at NLGateMark.
-    bool module_loads() const { return errors == names_not_on_plant; }
+    // The loader's verdict; a name the plant lacks fails the start later, at NLGateMark, and
+    // what is not loaded as written fails later still.
+    bool module_loads() const { return errors == names_not_on_plant + not_as_written; }
 };
 
 struct CheckOptions {

@@ -59,7 +59,7 @@ std::string quoted_text(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) {
         const unsigned byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
+        if (byte < 0x20 || byte >= 0x7f) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             quoted += escaped;
@@ -70,22 +70,22 @@ std::string quoted_text(const std::string& text) {
     return quoted + '"';
 }
 
-void check_first_line(const std::string& line, bool ended, const TrapFinding& warn) {
+void check_first_line(const std::string& line, bool ended, const TrapFinding& warn, const TrapFinding& differs) {
     if (is_utf16(line)) {
-        warn(1,
-             "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
-             "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
-             "text (ANSI, or UTF-8 without a byte order mark)");
+        differs(1,
+                "the file is UTF-16 text, which the module reads byte by byte: the configuration name and "
+                "every record carry NUL bytes, and no line reads as it looks; expected the file saved as plain "
+                "text (ANSI, or UTF-8 without a byte order mark)");
         return;
     }
     std::size_t name_begin = 0;
     if (starts_with(line, utf8_bom)) {
-        warn(1,
-             "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
-             "line 1: the fieldbus library is handed " +
-                 quoted_text(line) +
-                 " and does not find its configuration; expected the file saved without a byte order mark "
-                 "(plain text, or UTF-8 without BOM)");
+        differs(1,
+                "the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 bytes of "
+                "line 1: the fieldbus library is handed " +
+                    quoted_text(line) +
+                    " and does not find its configuration; expected the file saved without a byte order mark "
+                    "(plain text, or UTF-8 without BOM)");
         name_begin = 3;
     }
     if (!ended) return;

@@ -16,8 +16,9 @@ namespace media {
 using TrapFinding = std::function<void(std::size_t column, std::string message)>;
 
 // Line 1, which the start sequence hands to the fieldbus library as it is. `ended` tells whether
-// a line feed ended it.
-void check_first_line(const std::string& line, bool ended, const TrapFinding& warn);
+// a line feed ended it. A byte order mark or UTF-16 goes to `differs`: the name that the library
+// is handed then holds bytes that no file name has.
+void check_first_line(const std::string& line, bool ended, const TrapFinding& warn, const TrapFinding& differs);
 
 // Bytes that end no line although they look as if they did, in line `number` (1-based).
 void check_line_bytes(const std::string& line, std::size_t number, bool ended, const TrapFinding& warn);
@@ -34,7 +35,7 @@ void check_text_end(const std::string& before, std::size_t number, const std::st
 // the white space before a number skipped.
 std::size_t column_start(const std::string& line, int column);
 
-// The text quoted for a message, with control bytes shown as \xNN.
+// The text quoted for a message, with control bytes and bytes past ASCII shown as \xNN.
 std::string quoted_text(const std::string& text);
 
 }  // namespace media

@@ -1,12 +1,12 @@
 // lwcheck: checks "lwconfig.lwc" as the media module would load it and reports every problem;
 // optionally the plant's names for its gates, and the logger settings "_logger".
-// Exit status: 0 the module loads the file, 1 it refuses it, 2 a file cannot be read (or a bad
-// option), 3 it loads the file but the plant lacks a gate's name.
+// Exit status: see print_usage; of several files, the worst.
 
 #include "platform/tool_platform.h"
 #include "resources/media_version.h"
 #include "tools/common/console_text.h"
 #include "tools/common/help_option.h"
+#include "tools/common/option_word.h"
 #include "tools/lwcheck/check_output.h"
 #include "tools/lwcheck/config_check.h"
 #include "tools/lwcheck/logger_check.h"
@@ -16,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace media;
 
@@ -26,13 +27,16 @@ constexpr int exit_answered = 0;  // --help or --version: shown, nothing checked
 constexpr int exit_refuses = 1;
 constexpr int exit_unreadable = 2;
 constexpr int exit_names_not_on_plant = 3;
+constexpr int exit_not_as_written = 4;
+constexpr int exit_warnings_strict = 5;
 
 void print_usage(std::ostream& out) {
-    out << "usage: lwcheck [--table] [--names FILE] [--logger FILE] [FILE]\n"
-           "Checks a media module configuration (default \"lwconfig.lwc\" in the current directory)\n"
+    out << "usage: lwcheck [--strict] [--table] [--names FILE] [--logger FILE] [FILE...]\n"
+           "Checks media module configurations (default \"lwconfig.lwc\" in the current directory)\n"
            "and reports every problem as FILE:LINE:COLUMN: error|warning: message.\n"
-           "Errors make the module refuse the file; warnings say what it will do that does not work\n"
-           "as the file looks.\n"
+           "Errors make the module refuse the file, or load it otherwise than it is written; warnings\n"
+           "say what it will do that does not work as the file looks.\n"
+           "  --strict        every warning fails the check too (exit status 5)\n"
            "  --table         also print the gate table as the module holds it after loading the file\n"
            "  --names FILE    the plant's network-variable names, one per line, or a simulator network\n"
            "                  file: a gate whose name is not among them is an error\n"
@@ -41,8 +45,16 @@ void print_usage(std::ostream& out) {
            "                  this file is checked\n"
            "  --version       print the version\n"
            "  --help          print this help\n"
-           "Exit status: 0 the module loads the file, 1 it refuses it, 2 a file cannot be read or a bad\n"
-           "option, 3 it loads the file but a gate's name is not on the plant (--names).\n";
+           "An option's value may also follow an equals sign: --names=plant.net.\n"
+           "Exit status (of several files, the worst):\n"
+           "  0  the module loads the file as it is written\n"
+           "  1  the module refuses it\n"
+           "  2  a file cannot be read, or a bad option\n"
+           "  3  the module loads the file, but a gate's name is not on the plant (--names)\n"
+           "  4  the module loads the file, but not as it is written: it drops a last record without its\n"
+           "     line feed or what follows a Ctrl-Z, or hands the library a name with a byte order mark\n"
+           "     or UTF-16 bytes\n"
+           "  5  warnings, with --strict\n";
 }
 
 int usage_error(const std::string& message) {
@@ -64,16 +76,18 @@ bool read_file(const std::string& file, std::string& data) {
 // The higher the worse: what a run of several checks exits with.
 int rank(int status) {
     switch (status) {
-    case exit_unreadable: return 3;
-    case exit_refuses: return 2;
-    case exit_names_not_on_plant: return 1;
+    case exit_unreadable: return 5;
+    case exit_refuses: return 4;
+    case exit_names_not_on_plant: return 3;
+    case exit_not_as_written: return 2;
+    case exit_warnings_strict: return 1;
     default: return 0;
     }
 }
 
 int worse(int a, int b) { return rank(a) >= rank(b) ? a : b; }
 
-int check_configuration(const std::string& file, const PlantNames* plant, bool table, std::ostream& out,
+int check_configuration(const std::string& file, const PlantNames* plant, bool table, bool strict, std::ostream& out,
                         std::size_t width) {
     std::string data;
     if (!read_file(file, data)) {
@@ -91,10 +105,12 @@ int check_configuration(const std::string& file, const PlantNames* plant, bool t
     out << wrapped_lines(diagnostics.str(), width) << shortened_lines(gates.str(), width)
         << wrapped_lines(summary.str(), width);
     if (!report.module_loads()) return exit_refuses;
-    return report.names_not_on_plant ? exit_names_not_on_plant : exit_loads;
+    if (report.names_not_on_plant) return exit_names_not_on_plant;
+    if (report.not_as_written) return exit_not_as_written;
+    return strict && report.warnings ? exit_warnings_strict : exit_loads;
 }
 
-int check_logger_file(const std::string& file, std::ostream& out, std::size_t width) {
+int check_logger_file(const std::string& file, bool strict, std::ostream& out, std::size_t width) {
     std::string data;
     if (!read_file(file, data)) {
         std::cerr << "lwcheck: cannot read " << file << " (without it the module logs nothing)";
@@ -111,23 +127,30 @@ int check_logger_file(const std::string& file, std::ostream& out, std::size_t wi
     text << file << ": " << describe_log_settings(check.settings) << "; " << check.diagnostics.size()
          << (check.diagnostics.size() == 1 ? " warning\n" : " warnings\n");
     out << wrapped_lines(text.str(), width);
-    return exit_loads;
+    return strict && !check.diagnostics.empty() ? exit_warnings_strict : exit_loads;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool table = false;
-    const char* file = nullptr;
-    const char* names_file = nullptr;
-    const char* logger_file = nullptr;
+    bool strict = false;
+    std::vector<std::string> files;
+    std::string names_file, logger_file;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--table") {
+        const OptionWord option = option_word(argv[i]);
+        const std::string& arg = option.name;
+        if (option.has_value && arg != "--names" && arg != "--logger") {
+            return usage_error(arg + " takes no value");
+        } else if (arg == "--table") {
             table = true;
+        } else if (arg == "--strict") {
+            strict = true;
         } else if (arg == "--names" || arg == "--logger") {
-            if (i + 1 == argc) return usage_error(arg + " needs a file name");
-            (arg == "--names" ? names_file : logger_file) = argv[++i];
+            if (!option.has_value && i + 1 == argc) return usage_error(arg + " needs a file name");
+            const std::string value = option.has_value ? option.value : argv[++i];
+            if (value.empty()) return usage_error(arg + " needs a file name");
+            (arg == "--names" ? names_file : logger_file) = value;
         } else if (arg == "--version") {
             std::cout << "lwcheck " MEDIA_VERSION "\n";
             return exit_answered;
@@ -136,10 +159,8 @@ int main(int argc, char** argv) {
             return exit_answered;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option " + arg);
-        } else if (file) {
-            return usage_error("more than one file given");
         } else {
-            file = argv[i];
+            files.push_back(argv[i]);
         }
     }
     // One column short of the console's width: a line that fills it would wrap by itself.
@@ -147,10 +168,11 @@ int main(int argc, char** argv) {
     const std::size_t width = columns > 1 ? columns - 1 : 0;
 
     int status = exit_loads;
-    if (logger_file) status = check_logger_file(logger_file, std::cout, width);
-    if (file || !logger_file) {
+    if (!logger_file.empty()) status = check_logger_file(logger_file, strict, std::cout, width);
+    if (files.empty() && logger_file.empty()) files.emplace_back("lwconfig.lwc");
+    if (!files.empty()) {
         PlantNames plant;
-        if (names_file) {
+        if (!names_file.empty()) {
             std::string data, error;
             if (!read_file(names_file, data)) {
                 std::cerr << "lwcheck: cannot read " << names_file << '\n';
@@ -163,8 +185,9 @@ int main(int argc, char** argv) {
                 return exit_unreadable;
             }
         }
-        status = worse(status, check_configuration(file ? file : "lwconfig.lwc", names_file ? &plant : nullptr, table,
-                                                   std::cout, width));
+        for (const std::string& file : files)
+            status = worse(status, check_configuration(file, names_file.empty() ? nullptr : &plant, table, strict,
+                                                       std::cout, width));
     }
     return status;
 }

@@ -1,10 +1,10 @@
 // lwlog: reads a "media.log" written by the media module and reports its frame, the start and stop
 // sessions and, per gate id, the requests done and failed.
-// Exit status: 0 the log was read, 1 the file is not a log of the module, 2 a file cannot be read,
-// 3 the log holds failures (with --fail-on failures), 4 a usage error.
+// Exit status: see print_usage.
 
 #include "resources/media_version.h"
 #include "tools/common/help_option.h"
+#include "tools/common/option_word.h"
 #include "tools/lwlog/gate_names.h"
 #include "tools/lwlog/html_report.h"
 #include "tools/lwlog/log_analysis.h"
@@ -29,7 +29,7 @@ constexpr int exit_failures = 3;
 constexpr int exit_usage = 4;
 
 void print_usage(std::ostream& out) {
-    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--html FILE] [--fail-on failures]\n"
+    out << "usage: lwlog [--config lwconfig.lwc] [--csv] [--html FILE] [--fail-on failures [--accept-cut]]\n"
            "             [--follow [--interval S]] [FILE]\n"
            "Reports what a media module log (default \"media.log\" in the current directory) shows:\n"
            "its opening and closing, the start and stop sessions, and per gate id the reads, writes,\n"
@@ -39,14 +39,21 @@ void print_usage(std::ostream& out) {
            "                      that a start marked do not match it\n"
            "  --csv               print only the per-gate table, as CSV in ascending id\n"
            "  --html FILE         also write the report as one self-contained page with pictures\n"
-           "  --fail-on failures  exit with 3 when the log holds a failed request, start or stop\n"
+           "  --fail-on failures  exit with 3 when the log holds a failed request, start or stop, or the\n"
+           "                      size cap cut it (what it dropped may hold failures)\n"
+           "  --accept-cut        with --fail-on: a log that the size cap cut fails only by what it holds\n"
            "  --follow            watch the log while the module writes it: each failure as it comes,\n"
            "                      a summary line every --interval S seconds (default 10), a new\n"
            "                      section when the module is loaded again; Ctrl-C ends with the report\n"
            "  --version           print the version\n"
            "  --help              print this help\n"
-           "Exit status: 0 the log was read, 1 the file is not a log of the module, 2 a file cannot be\n"
-           "read, 3 the log holds failures (--fail-on failures), 4 a usage error.\n";
+           "An option's value may also follow an equals sign: --config=lwconfig.lwc.\n"
+           "Exit status:\n"
+           "  0  the log was read\n"
+           "  1  the file is not a log of the module\n"
+           "  2  a file cannot be read (or the page cannot be written)\n"
+           "  3  the log holds failures, or the size cap cut it (--fail-on failures)\n"
+           "  4  a usage error\n";
 }
 
 int usage_error(const std::string& message) {
@@ -60,30 +67,39 @@ int usage_error(const std::string& message) {
 int main(int argc, char** argv) {
     bool csv = false;
     bool fail_on_failures = false;
+    bool accept_cut = false;
     bool follow = false;
     unsigned interval = FollowOptions{}.interval_seconds;
     const char* config = nullptr;
     const char* html = nullptr;
     const char* file = nullptr;
+    std::string config_value, html_value;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const OptionWord option = option_word(argv[i]);
+        const std::string& arg = option.name;
+        const bool takes_value = arg == "--config" || arg == "--html" || arg == "--fail-on" || arg == "--interval";
+        if (option.has_value && !takes_value) return usage_error(arg + " takes no value");
+        // The value after "=", or the next word.
+        const auto value_of = [&]() -> std::string {
+            if (option.has_value) return option.value;
+            return i + 1 < argc ? argv[++i] : "";
+        };
         if (arg == "--csv") {
             csv = true;
-        } else if (arg == "--config") {
-            if (i + 1 == argc) return usage_error("--config needs a file name");
-            config = argv[++i];
-        } else if (arg == "--html") {
-            if (i + 1 == argc) return usage_error("--html needs a file name");
-            html = argv[++i];
+        } else if (arg == "--config" || arg == "--html") {
+            std::string& value = arg == "--config" ? config_value : html_value;
+            value = value_of();
+            if (value.empty()) return usage_error(arg + " needs a file name");
+            (arg == "--config" ? config : html) = value.c_str();
         } else if (arg == "--fail-on") {
-            if (i + 1 == argc || std::string(argv[i + 1]) != "failures")
-                return usage_error("--fail-on takes \"failures\"");
+            if (value_of() != "failures") return usage_error("--fail-on takes \"failures\"");
             fail_on_failures = true;
-            ++i;
+        } else if (arg == "--accept-cut") {
+            accept_cut = true;
         } else if (arg == "--follow") {
             follow = true;
         } else if (arg == "--interval") {
-            const std::string value = i + 1 < argc ? argv[++i] : "";
+            const std::string value = value_of();
             if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
                 std::stoul(value) == 0)
                 return usage_error("--interval takes a number of seconds from 1 to 99999");
@@ -162,5 +178,6 @@ int main(int argc, char** argv) {
             return exit_unreadable;
         }
     }
-    return fail_on_failures && holds_failures(report) ? exit_failures : exit_read;
+    const bool failed = holds_failures(report) || (!accept_cut && cut_by_cap(report));
+    return fail_on_failures && failed ? exit_failures : exit_read;
 }

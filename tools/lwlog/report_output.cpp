@@ -183,11 +183,13 @@ void print_bad_lines(std::ostream& out, const LogReport& report) {
 void print_csv(std::ostream& out, const LogReport& report) {
     out << "id,name";
     for (const Column& column : count_columns) out << ',' << column.name;
-    out << ",last_failure\n";
+    out << ",last_failure,log_cut\n";
+    // Counts of a cut log miss what came after the cut: every row says so.
+    const char* cut = report.frame.cut_by_cap ? "cut" : report.frame.may_be_cut_by_cap ? "may be cut" : "";
     for (const auto& [id, gate] : report.gates) {
         out << id << ',' << csv_field(gate.name);
         for (const Column& column : count_columns) out << ',' << cell(report, gate, column);
-        out << ',' << gate.last_failure << '\n';
+        out << ',' << gate.last_failure << ',' << cut << '\n';
     }
 }
 
@@ -231,6 +233,8 @@ std::string verdict(const LogReport& report) {
     return std::accumulate(std::next(problems.begin()), problems.end(), problems.front(),
                            [](const std::string& a, const std::string& b) { return a + "; " + b; });
 }
+
+bool cut_by_cap(const LogReport& report) { return report.frame.cut_by_cap || report.frame.may_be_cut_by_cap; }
 
 bool holds_failures(const LogReport& report) {
     const SessionCounts& c = report.session_counts;

@@ -33,6 +33,9 @@ std::string verdict(const LogReport& report);
 // The verdict holds a failure: a failed request, a failed start or a stop with failed steps.
 bool holds_failures(const LogReport& report);
 
+// The size cap cut the log, or may have: what it dropped may hold failures.
+bool cut_by_cap(const LogReport& report);
+
 // The warning that the log and the configuration seem to be of different plants; "" when the
 // gates that every start marked match the configuration.
 std::string configuration_mismatch(const LogReport& report);

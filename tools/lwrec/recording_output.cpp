@@ -86,12 +86,13 @@ void print_recording_text(std::ostream& out, const std::string& file, const Reco
     const std::vector<std::string> headers = {"gate",     "function",  "calls",  "failed",
                                               "statuses", "median ms", "p99 ms", "longest ms"};
     std::vector<std::vector<std::string>> cells;
+    cells.reserve(report.rows.size());
     for (const CallRow& row : report.rows)
         cells.push_back({gate_text(row), function_name(row.function), std::to_string(row.calls),
                          std::to_string(row.failures), statuses_text(row), milliseconds(row.median_us),
                          milliseconds(row.p99_us), milliseconds(row.longest_us)});
-    std::vector<std::size_t> widths;
-    for (const std::string& header : headers) widths.push_back(header.size());
+    std::vector<std::size_t> widths(headers.size());
+    for (std::size_t i = 0; i < headers.size(); ++i) widths[i] = headers[i].size();
     for (const auto& line : cells)
         for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
     const auto print_line = [&](const std::vector<std::string>& line) {

@@ -52,20 +52,25 @@ std::string milliseconds_text(double milliseconds) {
     return text;
 }
 
-void write_csv_header(std::ostream& out) { out << "time,id,name,kind,command,status,value,raw,duration_ms\n"; }
+// New fields go at the end, so that a consumer of the first ones keeps working.
+void write_csv_header(std::ostream& out) {
+    out << "time,id,name,kind,command,status,value,raw,duration_ms,reason,written,note\n";
+}
 
 void write_csv_row(std::ostream& out, const AnswerRow& row) {
     out << row.time << ',' << (row.id_known ? std::to_string(row.id) : std::string()) << ',' << csv_field(row.name)
         << ',' << csv_field(row.kind) << ',' << row.command << ',' << row.status << ',' << csv_field(row.value) << ','
-        << row.raw << ',' << milliseconds_text(row.duration_ms) << '\n';
+        << row.raw << ',' << milliseconds_text(row.duration_ms) << ',' << csv_field(row.reason) << ','
+        << csv_field(row.written) << ',' << csv_field(row.note) << '\n';
 }
 
 void write_json_row(std::ostream& out, const AnswerRow& row) {
     out << "{\"time\":" << json_string(row.time) << ",\"id\":" << (row.id_known ? std::to_string(row.id) : "null")
         << ",\"name\":" << json_string(row.name) << ",\"kind\":" << json_string(row.kind)
         << ",\"command\":" << json_string(row.command) << ",\"status\":" << row.status
-        << ",\"value\":" << (row.value_is_number ? row.value : json_string(row.value))
-        << ",\"raw\":" << json_string(row.raw) << ",\"duration_ms\":" << milliseconds_text(row.duration_ms) << "}\n";
+        << ",\"value\":" << json_string(row.value) << ",\"raw\":" << json_string(row.raw)
+        << ",\"duration_ms\":" << milliseconds_text(row.duration_ms) << ",\"reason\":" << json_string(row.reason)
+        << ",\"written\":" << json_string(row.written) << ",\"note\":" << json_string(row.note) << "}\n";
 }
 
 std::string local_time_now() {
@@ -73,11 +78,21 @@ std::string local_time_now() {
     const system_clock::time_point now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const long long millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::tm* local = std::localtime(&seconds);
-    if (!local) return std::string();
+    const std::tm* local_time = std::localtime(&seconds);
+    if (!local_time) return std::string();
+    const std::tm local = *local_time;
+    const std::tm* utc_time = std::gmtime(&seconds);
+    if (!utc_time) return std::string();
+    const std::tm utc = *utc_time;
+    // The offset from the two calendars: at most a day apart.
+    const int days =
+        local.tm_year != utc.tm_year ? (local.tm_year > utc.tm_year ? 1 : -1) : local.tm_yday - utc.tm_yday;
+    const int offset = days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 + (local.tm_min - utc.tm_min);
+    const int magnitude = offset < 0 ? -offset : offset;
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld", local->tm_year + 1900, local->tm_mon + 1,
-                  local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec, millis);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lld%c%02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, millis,
+                  offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
     return text;
 }
 

@@ -2,7 +2,6 @@
 
 #include "fieldbus/nl_api.h"
 #include "host/host_protocol.h"
-#include "tools/lwlog/log_line.h"
 
 namespace media {
 
@@ -19,25 +18,31 @@ std::string message_of(const std::string& line) {
 
 }  // namespace
 
-std::string start_failure(const std::vector<std::string>& lines) {
+StartFailure read_start_failure(const std::vector<std::string>& lines) {
+    StartFailure failure;
     for (const std::string& text : lines) {
         const LogLine line = parse_log_line(text);
+        failure.kind = line.kind;
         switch (line.kind) {
-        case LineKind::start_failed: {
-            std::string reason =
+        case LineKind::gate_marked: ++failure.gates_marked; break;
+        case LineKind::start_failed:
+            failure.call = line.call;
+            failure.code = line.code;
+            failure.reason =
                 "failed at " + std::string(library_call_name(line.call)) + ", status " + std::to_string(line.code);
             if (line.call == LibraryCall::start_simple && line.code == nl_already_loaded)
-                reason += ": the library is loaded already, stop first";
-            if (line.call == LibraryCall::config_load) reason += " on file " + std::string(line.text);
-            return reason;
-        }
-        case LineKind::config_missing: return "failed: cannot open " + std::string(line.text);
+                failure.reason += ": the library is loaded already, stop first";
+            if (line.call == LibraryCall::config_load) failure.reason += " on file " + std::string(line.text);
+            return failure;
+        case LineKind::config_missing: failure.reason = "failed: cannot open " + std::string(line.text); return failure;
         case LineKind::config_refused:
-            return "failed: the module refuses " + std::string(line.text) + " (lwcheck shows why)";
+            failure.reason = "failed: the module refuses " + std::string(line.text) + " (lwcheck shows why)";
+            return failure;
         default: break;
         }
     }
-    return std::string();
+    failure.kind = LineKind::bad;
+    return failure;
 }
 
 std::string stop_failures(const std::vector<std::string>& lines) {

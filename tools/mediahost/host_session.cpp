@@ -3,13 +3,16 @@
 #include "config/gate_config.h"
 #include "config/line_reader.h"
 #include "fieldbus/nl_api.h"
+#include "log/log_file_buffer.h"
 #include "log/log_format.h"
+#include "log/log_settings.h"
 #include "log/logger.h"
 #include "platform/platform.h"
 #include "platform/tool_platform.h"
 #include "sim/sim_rule_entry.h"
-#include "tools/mediahost/answer_reason.h"
+#include "sim/sim_status.h"
 #include "tools/mediahost/item_value.h"
+#include "tools/mediahost/item_view.h"
 #include "tools/mediahost/poll_summary.h"
 #include "tools/mediahost/replay_note.h"
 
@@ -49,6 +52,29 @@ std::string library_start_reason() {
     return std::string(nl_library_file_name) + " loads, so its memory initialisation failed";
 }
 
+// The codes that the simulated step answers by itself; any other comes from a fault rule.
+bool simulator_answers(LibraryCall call, std::uint32_t code) {
+    switch (call) {
+    case LibraryCall::config_load:
+        return code == sim_file_not_opened || code == sim_file_malformed || code == sim_wrong_state;
+    case LibraryCall::gate_mark: return code == sim_unknown_variable || code == sim_wrong_state;
+    case LibraryCall::drv_open:
+    case LibraryCall::backtask_launch: return code == sim_wrong_state;
+    default: return false;
+    }
+}
+
+// What a start's status means when the loaded library is the simulator and the code its own.
+std::string simulator_meaning(LibraryCall call, std::uint32_t code) {
+    if (!simulator_answers(call, code)) return std::string();
+    platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
+    if (!library) return std::string();
+    const bool simulator = platform::find_symbol(library, nlsim_rule_symbol) != nullptr;
+    platform::free_library(library);
+    const char* meaning = simulator ? sim_status_meaning(static_cast<NlStatus>(code)) : nullptr;
+    return meaning ? std::string("; the simulator's ") + std::to_string(code) + ": " + meaning : std::string();
+}
+
 }  // namespace
 
 HostSession::HostSession(MediaBinding& media, const SessionOptions& options, const LoggingState& logging,
@@ -76,10 +102,20 @@ std::vector<std::string> HostSession::session_lines() {
     return logging_.log_held_elsewhere ? std::vector<std::string>() : log_.new_lines();
 }
 
+bool HostSession::log_capped() const {
+    // The module writes a line to the file when it ends it; the line that met the cap never ends,
+    // so the file stays short of the cap by that part of a line at most.
+    const std::uint64_t size = log_.size();
+    return size + log_line_part_size + 1024 >= logging_.cap_bytes;
+}
+
 std::string HostSession::no_reason() const {
     if (!logging_.errors_logged) return "no reason: logging is off, " + logging_.why_not;
-    if (log_.size() >= logging_.cap_bytes)
-        return std::string("no reason: ") + log_file_name + " has reached the size cap that max_size sets";
+    if (log_capped())
+        return std::string("no reason: ") + log_file_name + " reached its max_size of " +
+               std::to_string(logging_.max_size) + " MB (" + std::to_string(logging_.cap_bytes) +
+               " bytes), so the module writes no line to it until it is loaded again; raise max_size in " +
+               log_settings_file_name + ", or log at level=2 (failures only)";
     return std::string(log_file_name) + " tells no reason";
 }
 
@@ -114,13 +150,34 @@ void HostSession::print_value(std::uint32_t id, const unsigned char* value, cons
     const std::string decoded = item_value(*gate, value);
     if (!decoded.empty()) out_ << " = " << decoded;
     out_ << '\n';
-    const bool has_view = command.has_view || options_.has_view;
-    if (!has_view) return;
-    const TypedView& view = command.has_view ? command.view : options_.view;
-    const ItemPlace place = item_place(*gate);
-    std::string text, error;
-    out_ << "  as " << view_name(view) << ": "
-         << (view_bytes(view, value + place.offset, place.count, text, error) ? text : error) << '\n';
+    const TypedView* view = view_for(command, id);
+    if (!view) return;
+    const ItemView seen = view_item(*gate, value, *view);
+    out_ << "  as " << view_name(*view) << ": " << seen.text;
+    if (!seen.note.empty()) out_ << " (" << seen.note << ')';
+    out_ << '\n';
+}
+
+const TypedView* HostSession::view_for(const HostCommand& command, std::uint32_t id) const {
+    for (const auto* choice : {&command.gate_views, &options_.gate_views}) {
+        const auto found = choice->find(id);
+        if (found != choice->end()) return &found->second;
+    }
+    if (command.has_view) return &command.view;
+    return options_.has_view ? &options_.view : nullptr;
+}
+
+bool HostSession::find_gate(std::uint32_t& id, const std::string& name, const std::string& command_text) {
+    if (name.empty()) return true;
+    for (const auto& gate : gates_) {
+        if (gate.second.name != name) continue;
+        id = gate.first;
+        return true;
+    }
+    notes() << command_text << ": no gate named " << name << " in " << config_file_;
+    if (!gates_loaded_ && !gates_error_.empty()) notes() << " (" << gates_error_ << ')';
+    notes() << '\n';
+    return false;
 }
 
 HostSession::Exchange HostSession::exchange(const HostCommand& command, const unsigned char* request) {
@@ -148,11 +205,13 @@ HostSession::Exchange HostSession::exchange(const HostCommand& command, const un
     return done;
 }
 
-AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& command, const Exchange& done) const {
+AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& command, const Exchange& done,
+                                  const std::string& reason) const {
     AnswerRow row;
     row.time = done.time;
     row.command = command_name;
     row.status = done.status;
+    row.reason = reason;
     row.duration_ms = done.duration_ms;
     row.id_known = done.sent || last_id_known_;
     row.id = done.sent ? request_gate_id(done.request.data()) : last_id_;
@@ -161,34 +220,43 @@ AnswerRow HostSession::answer_row(const char* command_name, const HostCommand& c
     row.name = gate->name;
     row.kind = data_type_name(gate->data_type);
     const ItemPlace place = item_place(*gate);
-    const bool writes = done.sent && request_is_write(done.request.data());
-    const unsigned char* image = writes ? done.request.data() + request_data_at
-                                        : reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at);
-    if (!writes && !done.ok()) return row;
-    row.raw = hex_text(image + place.offset, place.count);
-    const bool has_view = !writes && (command.has_view || options_.has_view);
-    if (has_view) {
-        std::string error;
-        const TypedView& view = command.has_view ? command.view : options_.view;
-        if (!view_bytes(view, image + place.offset, place.count, row.value, error)) row.value.clear();
-        // One number, not nan or inf, is a JSON number.
-        row.value_is_number =
-            view.type != ViewType::text && !row.value.empty() && row.value.find_first_of(" ni") == std::string::npos;
+    if (place.count == 0) return row;
+    if (done.sent && request_is_write(done.request.data())) {
+        // A write answers no value: the row holds what was written, of a pair the half alone.
+        const unsigned char* data = done.request.data() + request_data_at;
+        if (gate->data_type == data_type_halves) {
+            const std::size_t half = place.offset + (request_second_half(done.request.data()) ? 2 : 0);
+            row.written = std::to_string(data[half] << 8 | data[half + 1]);
+            row.raw = hex_text(data + half, 2);
+        } else {
+            row.written = item_value(*gate, data);
+            row.raw = hex_text(data + place.offset, place.count);
+        }
         return row;
     }
-    row.value = item_value(*gate, image);
-    row.value_is_number = gate->data_type == data_type_bit_field && !row.value.empty();
+    if (!done.ok()) return row;
+    const unsigned char* image = reinterpret_cast<const unsigned char*>(done.answer.data() + answer_value_at);
+    row.raw = hex_text(image + place.offset, place.count);
+    const TypedView* view = view_for(command, row.id);
+    if (!view) {
+        row.value = item_value(*gate, image);
+        return row;
+    }
+    const ItemView seen = view_item(*gate, image, *view);
+    row.value = seen.text;
+    row.note = seen.note;
     return row;
 }
 
 void HostSession::report(const std::string& label, const char* command_name, const HostCommand& command,
                          const Exchange& done, bool compact) {
-    const AnswerRow row = answer_row(command_name, command, done);
     std::string reason;
     if (!done.ok()) {
         reason = refusal_reason(done.lines);
         if (reason.empty()) reason = no_reason();
+        if (!start_left_.empty()) reason = start_left_ + "; " + reason;
     }
+    const AnswerRow row = answer_row(command_name, command, done, reason);
     if (options_.format == OutputFormat::csv)
         write_csv_row(out_, row);
     else if (options_.format == OutputFormat::jsonl)
@@ -200,9 +268,10 @@ void HostSession::report(const std::string& label, const char* command_name, con
     }
     std::string outcome;
     if (compact) {
-        outcome = row.time.substr(row.time.find('T') + 1) + ' ' + label + (row.name.empty() ? "" : " " + row.name) +
+        outcome = row.time.substr(row.time.find('T') + 1, 12) + ' ' + label + (row.name.empty() ? "" : " " + row.name) +
                   ": status " + std::to_string(done.status);
         if (done.ok() && !row.value.empty()) outcome += ", " + row.value;
+        if (done.ok() && !row.note.empty()) outcome += " (" + row.note + ")";
         outcome += " (" + milliseconds_text(done.duration_ms) + " ms)";
     } else {
         outcome = label + ": status " + std::to_string(done.status) + ", length " + std::to_string(done.length);
@@ -219,6 +288,8 @@ void HostSession::report(const std::string& label, const char* command_name, con
 
 bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids) {
     ids = command.ids;
+    for (std::size_t i = 0; i < ids.size() && i < command.id_names.size(); ++i)
+        if (!find_gate(ids[i], command.id_names[i], command.text)) return false;
     if (!command.all_gates) return true;
     if (!gates_loaded_) {
         notes() << command.text << ": no gates to read: " << gates_error_ << '\n';
@@ -228,13 +299,60 @@ bool HostSession::gate_ids(const HostCommand& command, std::vector<std::uint32_t
     return true;
 }
 
+std::string HostSession::marking_failure(const StartFailure& failure, const GateEntry*& gate, std::uint32_t& id) const {
+    gate = nullptr;
+    if (!logging_.info_logged) return ", on a gate that the log names at level=0 only";
+    // The gates are marked in ascending id: the failed one follows those marked.
+    std::size_t place = 0;
+    for (const auto& entry : gates_) {
+        if (place++ != failure.gates_marked) continue;
+        gate = &entry.second;
+        id = entry.first;
+        return ", on id " + std::to_string(id) + " \"" + gate->name + "\", after " +
+               std::to_string(failure.gates_marked) + " gates";
+    }
+    return ", after " + std::to_string(failure.gates_marked) + " gates";
+}
+
+std::string HostSession::start_left(const StartFailure& failure, const GateEntry* failed_gate,
+                                    std::uint32_t failed_id) const {
+    const std::string table =
+        table_filled_ ? "the module's table holds the gates of an earlier start" : "the module's table is empty";
+    switch (failure.kind) {
+    case LineKind::config_missing: return "the start failed at the configuration file, so " + table;
+    case LineKind::config_refused:
+        return "the start failed at a bad line of the configuration, so the module's table holds only the gates "
+               "before it and the library no configuration";
+    case LineKind::start_failed: break;
+    default: return "the start failed";
+    }
+    switch (failure.call) {
+    case LibraryCall::start_simple:
+        return failure.code == nl_already_loaded ? std::string() : "the start failed at NLStartSimple, so " + table;
+    case LibraryCall::config_load: return "the start failed at NLConfigLoad, so the library holds no configuration";
+    case LibraryCall::gate_mark:
+        return failed_gate ? "the start failed at NLGateMark on id " + std::to_string(failed_id) +
+                                 ", so it and the gates after it are not marked"
+                           : "the start failed at NLGateMark, so some gates are not marked";
+    case LibraryCall::drv_open: return "the start failed at NLDrvOpen, so the driver is not open";
+    case LibraryCall::backtask_launch:
+        return "the start failed at NLBacktaskLaunch, so the library's background task does not run";
+    default: return "the start failed";
+    }
+}
+
 bool HostSession::start() {
     long unused = 0;
     const int result = media_.start(unused);
     const std::vector<std::string> lines = session_lines();
     std::string reason;
+    start_left_.clear();
     if (result != 0) {
-        reason = start_failure(lines);
+        const StartFailure failure = read_start_failure(lines);
+        reason = failure.reason;
+        const GateEntry* failed_gate = nullptr;
+        std::uint32_t failed_id = 0;
+        if (failure.call == LibraryCall::gate_mark) reason += marking_failure(failure, failed_gate, failed_id);
         // Without lines to tell, a library that is not loaded still shows the start failed at
         // its first step.
         platform::LibraryHandle library = platform::loaded_library(nl_library_file_name);
@@ -243,8 +361,14 @@ bool HostSession::start() {
             reason = "failed at NLStartSimple (" + no_reason() + "): " + library_start_reason();
         else if (reason.empty())
             reason = "failed; " + no_reason();
-        else if (reason == "failed at NLStartSimple, status " + std::to_string(nl_start_failed))
+        else if (failure.call == LibraryCall::start_simple && failure.code == nl_start_failed)
             reason += ": " + library_start_reason();
+        else
+            reason += simulator_meaning(failure.call, failure.code);
+        start_left_ = start_left(failure, failed_gate, failed_id);
+        if (failure.call != LibraryCall::start_simple && failure.kind != LineKind::config_missing) table_filled_ = true;
+    } else {
+        table_filled_ = true;
     }
     print_outcome("start: " + std::to_string(result), reason);
     print_log_lines(lines);
@@ -260,6 +384,7 @@ bool HostSession::stop() {
     print_outcome("stop: " + std::to_string(result), failures);
     print_log_lines(lines);
     running_ = false;
+    start_left_.clear();
     return true;
 }
 
@@ -277,18 +402,21 @@ bool HostSession::read(const HostCommand& command) {
 }
 
 bool HostSession::write(const HostCommand& command) {
-    const GateEntry* gate = gates_.find(command.id);
+    std::uint32_t id = command.id;
+    if (!find_gate(id, command.id_name, command.text)) return false;
+    const GateEntry* gate = gates_.find(id);
     if (!gate) {
-        notes() << command.text << ": no gate " << command.id << " in " << config_file_;
+        notes() << command.text << ": no gate " << id << " in " << config_file_;
         if (!gates_loaded_ && !gates_error_.empty()) notes() << " (" << gates_error_ << ')';
         notes() << '\n';
         return false;
     }
     RequestBytes request;
     std::string error;
-    if (!write_request(command.id, *gate, command.value, command.second_half, request, error)) {
-        notes() << command.text << ": gate " << command.id << " is " << data_type_name(gate->data_type) << ": wants "
-                << error << '\n';
+    if (!write_request(id, *gate, command.value, command.second_half, command.has_view ? &command.view : nullptr,
+                       request, error)) {
+        notes() << command.text << ": gate " << id << " is " << data_type_name(gate->data_type) << ": wants " << error
+                << '\n';
         return false;
     }
     const Exchange done = exchange(command, request.data());
@@ -301,7 +429,12 @@ bool HostSession::poll(const HostCommand& command) {
     if (!gate_ids(command, ids)) return false;
     PollSummary summary;
     std::size_t rounds = 0;
+    std::size_t overruns = 0;
     bool all_done = true;
+    // Round k begins at the first round's time plus k intervals; one that ends past the next
+    // round's time is an overrun, and the next begins at once.
+    const auto first = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds interval(command.interval_ms);
     while (!platform::interrupted()) {
         for (std::uint32_t id : ids) {
             if (platform::interrupted()) break;
@@ -312,10 +445,33 @@ bool HostSession::poll(const HostCommand& command) {
             all_done = done.ok() && all_done;
         }
         ++rounds;
-        if ((command.count != 0 && rounds >= command.count) || !pause(command.interval_ms)) break;
+        if (command.count != 0 && rounds >= command.count) break;
+        const auto next = first + interval * static_cast<long long>(rounds);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > next) {
+            overruns += command.interval_ms > 0;
+            continue;
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+        if (!pause(static_cast<unsigned>(wait.count()))) break;
     }
     summary.print(notes(), rounds, logging_.info_logged);
+    if (overruns)
+        notes() << "  " << overruns << " round(s) overran the interval of " << command.interval_ms
+                << " ms: the next began late, at once\n";
     return all_done;
+}
+
+bool HostSession::list() {
+    if (!gates_loaded_ && gates_.begin() == gates_.end()) {
+        notes() << "list: no gates: " << gates_error_ << '\n';
+        return false;
+    }
+    notes() << "gates of " << config_file_ << ":\n";
+    for (const auto& gate : gates_)
+        notes() << "  " << std::setw(10) << gate.first << "  " << std::left << std::setw(24)
+                << ('"' + gate.second.name + '"') << std::right << "  " << item_description(gate.second) << '\n';
+    return true;
 }
 
 bool HostSession::sim(const HostCommand& command) {
@@ -374,6 +530,7 @@ bool HostSession::run_one(const HostCommand& command) {
     case CommandKind::sleep: pause(command.sleep_ms); break;
     case CommandKind::sim: return sim(command);
     case CommandKind::help: notes() << command_summary; break;
+    case CommandKind::list: return list();
     case CommandKind::quit: quit_ = true; break;
     }
     print_log_lines(session_lines());

@@ -5,12 +5,14 @@
 #include "config/gate_table.h"
 #include "tools/common/media_binding.h"
 #include "tools/mediahost/answer_output.h"
+#include "tools/mediahost/answer_reason.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/log_tail.h"
 #include "tools/mediahost/logging_state.h"
 #include "tools/mediahost/request_image.h"
 
 #include <istream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ struct SessionOptions {
     bool trace = false;     // show every line the module logs, not only its errors
     bool has_view = false;  // --as for every read that has none of its own
     TypedView view;
+    std::map<std::uint32_t, TypedView> gate_views;  // --as ID=TYPE
 };
 
 class HostSession {
@@ -62,7 +65,13 @@ private:
     Exchange exchange(const HostCommand& command, const unsigned char* request);
     void report(const std::string& label, const char* command_name, const HostCommand& command, const Exchange& done,
                 bool compact);
-    AnswerRow answer_row(const char* command_name, const HostCommand& command, const Exchange& done) const;
+    AnswerRow answer_row(const char* command_name, const HostCommand& command, const Exchange& done,
+                         const std::string& reason) const;
+    // The view of the gate's item: the command's for the gate, the session's for it, the
+    // command's for all, the session's for all; null for none.
+    const TypedView* view_for(const HostCommand& command, std::uint32_t id) const;
+    // The id of the gate of that name (none: the id stays); false, said, when no gate has it.
+    bool find_gate(std::uint32_t& id, const std::string& name, const std::string& command_text);
     void print_value(std::uint32_t id, const unsigned char* value, const HostCommand& command);
     void print_log_lines(const std::vector<std::string>& lines);
     // The outcome, with its reason in brackets when it has one.
@@ -70,6 +79,12 @@ private:
     // The lines the module logged since the last call.
     std::vector<std::string> session_lines();
     std::string no_reason() const;
+    // The size cap has stopped the log: a line that the module began is held back unwritten.
+    bool log_capped() const;
+    // What a failed start left, for the reasons after it.
+    std::string start_left(const StartFailure& failure, const GateEntry* failed_gate, std::uint32_t failed_id) const;
+    // The failed gate and its place, for a start that failed at NLGateMark.
+    std::string marking_failure(const StartFailure& failure, const GateEntry*& gate, std::uint32_t& id) const;
     std::ostream& notes() { return options_.format == OutputFormat::text ? out_ : notes_; }
 
     bool run_one(const HostCommand& command);
@@ -79,6 +94,7 @@ private:
     bool write(const HostCommand& command);
     bool poll(const HostCommand& command);
     bool sim(const HostCommand& command);
+    bool list();
     bool gate_ids(const HostCommand& command, std::vector<std::uint32_t>& ids);
 
     MediaBinding& media_;
@@ -92,6 +108,8 @@ private:
     std::string config_file_;
     std::string gates_error_;
     bool running_ = false;
+    bool table_filled_ = false;  // a start got past the configuration: the module's table holds gates
+    std::string start_left_;     // after a failed start: what it left, until the next start or stop
     bool quit_ = false;
     bool last_id_known_ = false;  // the id of the last request handed to WriteMedia
     std::uint32_t last_id_ = 0;

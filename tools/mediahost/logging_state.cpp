@@ -29,6 +29,7 @@ LoggingState current_logging_state() {
         return state;
     }
     const LogSettings read = read_log_settings(settings);
+    state.max_size = read.max_size;
     state.cap_bytes = log_cap_bytes(read.max_size);
     if (!read.enabled) {
         settings.clear();

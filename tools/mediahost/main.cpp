@@ -9,6 +9,7 @@
 #include "resources/media_version.h"
 #include "tools/common/help_option.h"
 #include "tools/common/media_binding.h"
+#include "tools/common/option_word.h"
 #include "tools/mediahost/host_command.h"
 #include "tools/mediahost/host_session.h"
 #include "tools/mediahost/logging_state.h"
@@ -49,7 +50,11 @@ void print_usage(std::ostream& out) {
            "  --trace          show every line the module logs under each command, not only errors\n"
            "  --version, --help (-h, /?)\n"
            "With no command and no script, commands are read from standard input, with a prompt\n"
-           "when it is a terminal; the end of input or Ctrl-C stops a running fieldbus first.\n"
+           "when it is a terminal; the end of input or Ctrl-C stops a running fieldbus first. Typed or\n"
+           "piped in, Ctrl-C ends the running command (a poll) and returns to the prompt; at the\n"
+           "prompt it ends the session.\n"
+           "Exit status: 0 every command succeeded, 1 a command failed, 2 no session ran (a bad\n"
+           "option or command, a script that cannot be read, a module that does not load).\n"
         << command_summary;
 }
 
@@ -69,31 +74,35 @@ int usage_error(const std::string& message) {
 // run_session when the options are good, else the exit status.
 int parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const OptionWord option = option_word(argv[i]);
+        const std::string& arg = option.name;
         if (is_help_option(arg)) {
             print_usage(std::cout);
             return exit_all_done;
         }
-        if (arg == "--version") {
+        if (arg == "--version" || arg == "--trace") {
+            if (option.has_value) return usage_error(arg + " takes no value");
+            if (arg == "--trace") {
+                options.session.trace = true;
+                continue;
+            }
             std::cout << "mediahost " << MEDIA_VERSION << '\n';
             return exit_all_done;
         }
-        if (arg == "--trace") {
-            options.session.trace = true;
-            continue;
-        }
         if (arg == "--module" || arg == "--config" || arg == "--script" || arg == "--format" || arg == "--as") {
-            if (i + 1 == argc) return usage_error(arg + " needs a value");
-            const std::string value = argv[++i];
+            if (!option.has_value && i + 1 == argc) return usage_error(arg + " needs a value");
+            const std::string value = option.has_value ? option.value : argv[++i];
             if (arg == "--format" && !parse_format(value, options.session.format))
                 return usage_error("--format needs text, csv or jsonl, not " + value);
-            if (arg == "--as" && !(options.session.has_view = parse_view(value, options.session.view)))
-                return usage_error(std::string("--as needs one of ") + view_names + ", not " + value);
+            SessionOptions& session = options.session;
+            if (arg == "--as" && !parse_view_choice(value, session.has_view, session.view, session.gate_views))
+                return usage_error(std::string("--as needs one of ") + view_names + ", or ID=TYPE, not " + value);
             if (arg == "--module" || arg == "--config" || arg == "--script")
                 (arg == "--module" ? options.module : arg == "--config" ? options.config : options.script) = value;
             continue;
         }
-        for (const std::string& word : split_words(arg)) options.words.push_back(word);
+        if (arg.compare(0, 2, "--") == 0 && options.words.empty()) return usage_error("unknown option " + arg);
+        for (const std::string& word : split_words(argv[i])) options.words.push_back(word);
     }
     return run_session;
 }
@@ -115,8 +124,9 @@ bool read_script(const std::string& file, std::vector<HostCommand>& commands) {
     return true;
 }
 
-// Commands typed or piped in, run one line at a time; a bad line is reported and skipped.
-bool run_input(HostSession& session) {
+// Commands typed or piped in, run one line at a time; a bad line is reported and skipped. Ctrl-C
+// while a command runs ends that command only; at the prompt, it ends the session.
+bool run_input(HostSession& session, std::ostream& notes) {
     const bool prompt = platform::stdin_is_terminal();
     bool all_done = true;
     std::string line;
@@ -132,6 +142,11 @@ bool run_input(HostSession& session) {
         for (const HostCommand& command : commands) {
             if (session.quit_requested() || platform::interrupted()) break;
             all_done = session.run(command) && all_done;
+        }
+        if (platform::interrupted() && !session.quit_requested()) {
+            platform::clear_interrupt();
+            notes << "interrupted: the command ended" << (session.running() ? ", the fieldbus still runs" : "")
+                  << "; Ctrl-C at the prompt, or quit, ends the session\n";
         }
     }
     return all_done;
@@ -201,7 +216,7 @@ int main(int argc, char** argv) {
 
     platform::catch_interrupt();
     const bool from_input = options.words.empty() && options.script.empty();
-    const bool all_done = from_input ? run_input(session) : run_commands(session, commands);
+    const bool all_done = from_input ? run_input(session, notes) : run_commands(session, commands);
     // The end of input and Ctrl-C end the session as a host ends it: the fieldbus stopped, then
     // the module unloaded, so that media.log gets its closing line.
     if ((from_input || platform::interrupted()) && session.running()) {

@@ -28,11 +28,18 @@ bool hex_bytes(const std::string& text, std::vector<unsigned char>& bytes) {
 RequestBytes read_request(std::uint32_t id) { return make_request(command_read, id); }
 
 bool write_request(std::uint32_t id, const GateEntry& gate, const std::string& value, bool second_half,
-                   RequestBytes& request, std::string& error) {
+                   const TypedView* view, RequestBytes& request, std::string& error) {
     request = make_request(command_write, id, second_half ? 1 : 0);
     // An item outside the value is sent without it: refusing it is the module's business.
     if (!item_fits_value(gate)) return true;
     unsigned char* data = request.data() + request_data_at + gate.offset;
+    if (view && gate.data_type == data_type_bit_field) {
+        error = "its field's value, which no --as changes";
+        return false;
+    }
+    if (view && gate.data_type == data_type_halves)
+        return encode_view(*view, value, 2, data + (second_half ? 2 : 0), error);
+    if (view) return encode_view(*view, value, gate.length, data, error);
     unsigned long long number = 0;
     switch (gate.data_type) {
     case data_type_bit_field: {

@@ -76,6 +76,30 @@ std::string text_of(const unsigned char* bytes, std::size_t count) {
     return text;
 }
 
+bool is_signed(ViewType type) { return type == ViewType::int8 || type == ViewType::int16 || type == ViewType::int32; }
+
+// The bits of an integer of `width` bytes written as text; false when it is none or does not fit.
+bool integer_bits(ViewType type, std::size_t width, const std::string& text, std::uint32_t& bits) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative && !is_signed(type)) return false;
+    const std::string digits = negative ? text.substr(1) : text;
+    const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    const std::string body = hex ? digits.substr(2) : digits;
+    if (body.empty() || body.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos ||
+        body.size() > 10)
+        return false;
+    const unsigned long long magnitude = std::strtoull(body.c_str(), nullptr, hex ? 16 : 10);
+    const unsigned long long span = 1ull << (8 * width);
+    if (is_signed(type)) {
+        if (negative ? magnitude > span / 2 : magnitude >= span / 2) return false;
+        bits = static_cast<std::uint32_t>((negative ? span - magnitude : magnitude) & (span - 1));
+    } else {
+        if (magnitude >= span) return false;
+        bits = static_cast<std::uint32_t>(magnitude);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string view_name(const TypedView& view) {
@@ -111,6 +135,42 @@ bool view_bytes(const TypedView& view, const unsigned char* bytes, std::size_t c
     for (std::size_t at = 0; at < count; at += v.width) {
         if (at > 0) text += ' ';
         text += number_text(view.type, unsigned_value(bytes + at, v.width, view.little_endian));
+    }
+    return true;
+}
+
+bool encode_view(const TypedView& view, const std::string& text, std::size_t count, unsigned char* bytes,
+                 std::string& error) {
+    if (view.type == ViewType::text) {
+        if (text.size() > count) {
+            error = "text of at most " + std::to_string(count) + " character(s), not " + text;
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) bytes[i] = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        return true;
+    }
+    const ViewName& v = view_of(view.type);
+    if (count != v.width) {
+        error = "an item of " + std::to_string(v.width) + " byte(s) for " + view_name(view) + ", not one of " +
+                std::to_string(count);
+        return false;
+    }
+    std::uint32_t bits = 0;
+    if (view.type == ViewType::float32) {
+        char* end = nullptr;
+        const float value = std::strtof(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || std::isnan(value) || std::isinf(value)) {
+            error = "a finite decimal number for float32, not " + text;
+            return false;
+        }
+        std::memcpy(&bits, &value, sizeof bits);
+    } else if (!integer_bits(view.type, v.width, text, bits)) {
+        error = "a whole number that " + view_name(view) + " holds, not " + text;
+        return false;
+    }
+    for (std::size_t i = 0; i < v.width; ++i) {
+        const std::size_t shift = 8 * (view.little_endian ? i : v.width - 1 - i);
+        bytes[i] = static_cast<unsigned char>(bits >> shift);
     }
     return true;
 }

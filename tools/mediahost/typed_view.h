@@ -29,4 +29,10 @@ extern const char* const view_names;
 bool view_bytes(const TypedView& view, const unsigned char* bytes, std::size_t count, std::string& text,
                 std::string& error);
 
+// One value written in the view into `count` bytes: a number (decimal, or hex after 0x; a sign
+// for the signed types and float32) when `count` is the width of one, or text padded with NULs.
+// False, with the reason.
+bool encode_view(const TypedView& view, const std::string& text, std::size_t count, unsigned char* bytes,
+                 std::string& error);
+
 }  // namespace media

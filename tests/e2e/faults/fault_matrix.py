@@ -464,7 +464,9 @@ class InstallFolder(Case):
         mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(lines), BUILD, exe[:259])
 
 
-FULL_LOG_START = "start: -1 (failed; no reason: media.log has reached the size cap that max_size sets)"
+FULL_LOG_START = ("start: -1 (failed; no reason: media.log reached its max_size of 1 MB (1048576 bytes), so the "
+                  "module writes no line to it until it is loaded again; raise max_size in _logger, or log at "
+                  "level=2 (failures only))")
 
 
 class LongFirstLine(Case):

@@ -4,7 +4,11 @@
 //   lifetime_host start-stop MODULE BASELINE CYCLES EXPECTED_CYCLE_LOG [BOUNDS]
 //   lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]
 //   lifetime_host exit-running MODULE
+//   lifetime_host shared-runtime MODULE CYCLES
 //   BOUNDS: --max-handles N --max-bytes N (per cycle; 0.01 and 16 when not given)
+//   --plugin PLUGIN may stand before any command: PLUGIN, a DLL linked with the toolchain's shared
+//   runtime as another vendor's may be, is loaded first, so that a host linked statically holds
+//   libgcc_s_dw2-1.dll too, loaded at run time (so that the loader counts its loads).
 //
 // reload: loads MODULE, calls OpenMedia and CloseMedia and unloads it, CYCLES times; after each
 // unload "media.log" must be EXPECTED_LOG.
@@ -20,8 +24,12 @@
 // StartMedia (which must fail with -1) and StopMedia, gives the address space back, then
 // StartMedia, a read of gate 1 and StopMedia must work; after the unload "media.log" must be
 // EXPECTED_LOG. The cycles after the first must take no TLS slot and stay within the bounds.
-// exit-running: loads MODULE, calls StartMedia (which must return 0) and ends the process with
-// the fieldbus running and the module loaded, as a host that exits without StopMedia does.
+// shared-runtime: in a host that holds the toolchain's shared runtime (libgcc_s_dw2-1.dll), its
+// own or the plug-in's, CYCLES times: loads MODULE, calls OpenMedia and CloseMedia and unloads it. The shared runtime's
+// load count must stay as it was at every step (the module's attach and detach load and free nothing), and the shared
+// runtime's unwinder must know none of the module's frames (the module registers them with its own). exit-running:
+// loads MODULE, calls StartMedia (which must return 0) and ends the process with the fieldbus running and the module
+// loaded, as a host that exits without StopMedia does.
 //
 // The figures go to standard output. Exit status: 0 when everything held, 1 when not, 2 on bad
 // usage.
@@ -32,6 +40,7 @@
 #include "tools/common/media_binding.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <array>
 #include <cstdio>
@@ -274,6 +283,63 @@ bool squeeze(const Run& run) {
     return within_bounds(run, run.cycles - 1, growth, 0, UsageGrowth{});
 }
 
+constexpr char shared_runtime_name[] = "libgcc_s_dw2-1.dll";
+
+// The loader's count of loads of a DLL, from its entry in the process's list of modules (the
+// 32-bit layout of the loader's entries, the same from XP to 11 and in Wine); -1 when the DLL is
+// not loaded.
+long load_count(HMODULE dll) {
+    constexpr std::size_t load_count_at = 0x38;
+    // The thread's own TEB, read as NtCurrentTeb does (whose inline form GCC 12 warns of).
+    const TEB* teb = nullptr;
+    __asm__("movl %%fs:0x18, %0" : "=r"(teb));
+    const LIST_ENTRY* list = &teb->ProcessEnvironmentBlock->Ldr->InMemoryOrderModuleList;
+    for (const LIST_ENTRY* link = list->Flink; link != list; link = link->Flink) {
+        const auto* entry = CONTAINING_RECORD(link, LDR_DATA_TABLE_ENTRY, InMemoryOrderLinks);
+        if (entry->DllBase == dll)
+            return *reinterpret_cast<const unsigned short*>(reinterpret_cast<const char*>(entry) + load_count_at);
+    }
+    return -1;
+}
+
+// True when the shared runtime's unwinder finds the frame of the code at this address.
+bool shared_runtime_knows(HMODULE runtime, void* code) {
+    using FindFde = const void* (*)(void*, void**);
+    const auto find_fde =
+        reinterpret_cast<FindFde>(reinterpret_cast<void*>(GetProcAddress(runtime, "_Unwind_Find_FDE")));
+    void* bases[3] = {};
+    return find_fde && find_fde(code, bases) != nullptr;
+}
+
+bool shared_runtime(const Run& run) {
+    const HMODULE runtime = GetModuleHandleA(shared_runtime_name);
+    if (!runtime) return fail("this host holds no libgcc_s_dw2-1.dll", 0);
+    const long before = load_count(runtime);
+    for (long cycle = 1; cycle <= run.cycles; ++cycle) {
+        MediaBinding module;
+        std::string error;
+        if (!module.load(run.module, error)) return fail(error.c_str(), cycle);
+        const long loaded = load_count(runtime);
+        const bool known = shared_runtime_knows(runtime, reinterpret_cast<void*>(module.open));
+        control(module.open, 0);
+        control(module.close, 0);
+        module.unload();
+        const long after = load_count(runtime);
+        if (cycle == 1)
+            std::printf(
+                "shared-runtime: load count of %s before the load %ld, with the module %ld, after the "
+                "unload %ld; the module's frames known to it: %s\n",
+                shared_runtime_name, before, loaded, after, known ? "yes" : "no");
+        if (loaded != before || after != before) return fail("the module's attach or detach changed the count", cycle);
+        if (known) return fail("the module's frames are registered with the shared runtime", cycle);
+    }
+    std::printf(
+        "shared-runtime: %ld cycles, the load count of %s stayed %ld, none of the module's frames known "
+        "to it\n",
+        run.cycles, shared_runtime_name, before);
+    return true;
+}
+
 // Ends the process while the library's background task runs: the module's detach comes at process
 // exit, after the task's thread was killed.
 int exit_running(const char* module_file) {
@@ -321,6 +387,8 @@ int usage() {
                  "usage: lifetime_host reload|start-stop MODULE BASELINE CYCLES EXPECTED_LOG [BOUNDS]\n"
                  "       lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]\n"
                  "       lifetime_host exit-running MODULE\n"
+                 "       lifetime_host shared-runtime MODULE CYCLES\n"
+                 "--plugin PLUGIN may stand before any command\n"
                  "BOUNDS: --max-handles N --max-bytes N\n");
     return 2;
 }
@@ -333,7 +401,21 @@ int main(int argc, char** argv) {
     using namespace media;
     // Every command has five words before the bounds; only their order differs.
     constexpr int bounds_at = 6;
+    if (argc > 2 && std::strcmp(argv[1], "--plugin") == 0) {
+        if (!LoadLibraryA(argv[2])) {
+            std::fprintf(stderr, "lifetime_host: the plug-in %s does not load\n", argv[2]);
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc == 3 && std::strcmp(argv[1], "exit-running") == 0) return exit_running(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "shared-runtime") == 0) {
+        Run run;
+        run.module = argv[2];
+        if (!parse_count(argv[3], run.cycles)) return usage();
+        return shared_runtime(run) ? 0 : 1;
+    }
     if (argc < bounds_at) return usage();
     const std::string command = argv[1];
     const bool squeezing = command == "squeeze";

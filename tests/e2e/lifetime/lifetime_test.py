@@ -6,6 +6,10 @@
 - squeeze: StartMedia with all of the address space reserved but a little and a configuration too
   large for it, then a start that works once the space is back.
 
+Start-stop and squeeze run again with the field recorder standing in front of the simulator,
+recording every call: it is loaded and unloaded with the library, so it has to give back what it
+takes as the module does.
+
 Every cycle's "media.log" (or its lines of the cycle) is compared byte for byte. The host
 measures TLS slots, handles and committed memory, for reload and start-stop against the same
 number of loads of a DLL that does nothing, and fails beyond the bounds; its figures are printed.
@@ -73,8 +77,17 @@ class Lifetime(unittest.TestCase):
     def setUp(self):
         self.directory = RUNS.folder(self.id().rsplit(".", 1)[-1])
         shutil.copy(ARGS.host, self.directory)
+        for runtime_dll in ARGS.runtime_dll + ([ARGS.plugin] if ARGS.plugin else []):
+            shutil.copy(runtime_dll, self.directory)
         shutil.copy(ARGS.simulator, self.directory)
         self.write("plant.net", NETWORK)
+
+    def put_recorder_in_front(self):
+        """The recorder as NL210_32.DLL, the simulator behind it as the real library, recording on."""
+        os.replace(os.path.join(self.directory, os.path.basename(ARGS.simulator)),
+                   os.path.join(self.directory, "NL210_32.real.DLL"))
+        shutil.copy(ARGS.recorder, os.path.join(self.directory, "NL210_32.DLL"))
+        self.write("nlrecorder.ini", "library=NL210_32.real.DLL\nrecord=on\n")
 
     def write(self, name, text, newline="\n"):
         with open(os.path.join(self.directory, name), "w", newline=newline) as f:
@@ -82,7 +95,8 @@ class Lifetime(unittest.TestCase):
 
     def run_host(self, *arguments):
         host = os.path.join(self.directory, os.path.basename(ARGS.host))
-        result = BUILD.run([host] + [str(a) for a in arguments], cwd=self.directory, timeout=7200)
+        plugin = ["--plugin", os.path.basename(ARGS.plugin)] if ARGS.plugin else []
+        result = BUILD.run([host] + plugin + [str(a) for a in arguments], cwd=self.directory, timeout=7200)
         output = result.stdout.decode(errors="replace")
         print("\n" + output, end="")
         self.assertEqual(result.returncode, 0, output + result.stderr.decode(errors="replace"))
@@ -115,12 +129,28 @@ class Lifetime(unittest.TestCase):
         self.run_host("start-stop", BUILD.host_path(ARGS.module), BUILD.host_path(ARGS.baseline),
                       self.cycles(ARGS.start_stop_cycles), self.expected_log(START_STOP_CYCLE_LOG), *self.bounds())
 
+    def test_start_stop_through_the_recorder(self):
+        self.put_recorder_in_front()
+        self.test_start_stop()
+        self.assertGreater(os.path.getsize(os.path.join(self.directory, "nlrecorder.nlr")), 0)
+
+    def test_squeeze_through_the_recorder(self):
+        self.put_recorder_in_front()
+        self.test_squeeze()
+
     def test_squeeze(self):
         self.write("_logger", "level=2\n")
         self.write("lwconfig.lwc", SQUEEZE_CONFIG)
         self.run_host("squeeze", BUILD.host_path(ARGS.module), self.cycles(ARGS.squeeze_cycles),
                       self.expected_log(SQUEEZE_LOG),
                       ARGS.squeeze_free_kb, *self.bounds())
+
+    def test_shared_runtime(self):
+        """A host holding libgcc_s_dw2-1.dll through a plug-in loaded first (and its own, when it is
+        linked with it): the module's attach and detach leave the shared runtime's load count
+        alone, and its unwinder knows none of the module's frames."""
+        self.write("_logger", "level=0\n")
+        self.run_host("shared-runtime", BUILD.host_path(ARGS.module), self.cycles(ARGS.shared_runtime_cycles))
 
     def test_exit_with_the_task_running(self):
         """Process exit with the threaded stand-in library's task running: the module's detach
@@ -142,10 +172,14 @@ class Lifetime(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = mediatest.argument_parser()
-    for option in ("--host", "--module", "--baseline", "--simulator"):
+    for option in ("--host", "--module", "--baseline", "--simulator", "--recorder"):
         parser.add_argument(option, required=True)
     parser.add_argument("--threaded-library")
-    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles", "--exit-runs"):
+    parser.add_argument("--plugin", help="a DLL linked with the shared runtime, which the host loads first")
+    parser.add_argument("--runtime-dll", action="append", default=[],
+                        help="a DLL of the host's shared runtime, copied beside it")
+    for option in ("--reload-cycles", "--start-stop-cycles", "--squeeze-cycles", "--exit-runs",
+                   "--shared-runtime-cycles"):
         parser.add_argument(option, type=int, default=0)
     parser.add_argument("--squeeze-free-kb", type=int, default=8192)
     parser.add_argument("--max-handles")

@@ -37,8 +37,8 @@ CASES = [
      "lwconfig.lwc:7:5: error: malformed data type (column 3) \"x\"; expected a signed decimal integer\n"
      "lwconfig.lwc:8:24: error: unexpected \";\" after the auxiliary integer 2 (column 12); expected a comma\n"
      "lwconfig.lwc: 0 records, 0 gates, 7 errors, 0 warnings: the module refuses this file\n", ""),
-    ("warnings only", b"\n7,a" + RECORD.encode() + b"7,b" + RECORD.encode() + b"8," + b"n" * 260 +
-     b",11,3,0,6,4,0,0,0,0,0,0\n9,c" + RECORD.encode()[:-1], ["cfg.lwc"], 0,
+    ("warnings, and a last record that the module drops", b"\n7,a" + RECORD.encode() + b"7,b" + RECORD.encode() + b"8," + b"n" * 260 +
+     b",11,3,0,6,4,0,0,0,0,0,0\n9,c" + RECORD.encode()[:-1], ["cfg.lwc"], 4,
      "cfg.lwc:1:1: warning: line 1 is empty, so the fieldbus library is handed an empty configuration name; "
      "expected the name of its configuration file\n"
      "cfg.lwc:3:1: warning: duplicate gate id 7: the module keeps the record of line 2 and drops this one; "
@@ -47,9 +47,31 @@ CASES = [
      "expected at most 255 characters\n"
      "cfg.lwc:4:271: warning: bit field of 4 bits from bit 6 leaves its byte, so the module refuses writes "
      "to this gate; expected bit offset + bit count at most 8\n"
-     "cfg.lwc:5:26: warning: the last line has no line feed, so the module ignores it; "
-     "expected a line feed at its end\n"
-     "cfg.lwc: 3 records, 2 gates, 0 errors, 5 warnings: the module loads this file\n", ""),
+     "cfg.lwc:5:26: error: the last line has no line feed, so the module drops gate id 9 \"c\": the host's "
+     "requests for it answer wrong id; expected a line feed at its end\n"
+     "cfg.lwc: 3 records, 2 gates, 1 error, 4 warnings: the module loads this file, but not as it is written: "
+     "1 error says what it holds instead\n", ""),
+    ("a byte order mark, its bytes shown", b"\xef\xbb\xbfahu.net\n7,nv" + RECORD.encode(), ["lwconfig.lwc"], 4,
+     "lwconfig.lwc:1:1: error: the file begins with a UTF-8 byte order mark, which the module keeps as the first 3 "
+     "bytes of line 1: the fieldbus library is handed \"\\xef\\xbb\\xbfahu.net\" and does not find its "
+     "configuration; expected the file saved without a byte order mark (plain text, or UTF-8 without BOM)\n"
+     "lwconfig.lwc: 1 record, 1 gate, 1 error, 0 warnings: the module loads this file, but not as it is written: "
+     "1 error says what it holds instead\n", ""),
+    ("a minus sign in an unsigned column, --strict", b"fb\n7,nv,1,0,1,0,0,-1,0,0,0,0,0\n",
+     ["--strict", "lwconfig.lwc"], 5,
+     "lwconfig.lwc:2:16: warning: auxiliary number (column 8) \"-1\" has a minus sign, which the module reads "
+     "modulo 2^32 (\"-1\" is 4294967295); expected an unsigned number\n"
+     "lwconfig.lwc: 1 record, 1 gate, 0 errors, 1 warning: the module loads this file\n", ""),
+    ("one wrong separator throughout, cut with a count", b"fb\n" + b"".join(
+        b"%d;nv%d;1;0;1;0;0;0;0;0;0;0;0\n" % (i, i) for i in range(1, 37)), ["lwconfig.lwc"], 1,
+     "".join("lwconfig.lwc:%d:2: error: unexpected \";\" after the gate id (column 1); expected a comma\n" % n
+             for n in (2, 3, 4)) +
+     "lwconfig.lwc: error: 33 more errors like that of line 2, on lines 5 to 37\n"
+     "lwconfig.lwc: 0 records, 0 gates, 36 errors, 0 warnings: the module refuses this file\n", ""),
+    ("several files, the worst status", {"a.lwc": b"fb\n1,a" + RECORD.encode(), "b.lwc": b"fb\n1,a" +
+                                         RECORD.encode() + b"2,b" + RECORD.encode()[:-1]}, ["a.lwc", "b.lwc"], 4, None, ""),
+    ("an option's value after =", {"lwconfig.lwc": b"fb\n1,nvoTmp" + RECORD.encode(), "names": b"nvoTemp\n"},
+     ["--names=names"], 3, None, ""),
     ("no record", b"fb.xif\n", ["lwconfig.lwc"], 1,
      "lwconfig.lwc:2:1: error: no gate record; expected at least one gate record ended by a line feed after "
      "line 1\nlwconfig.lwc: 0 records, 0 gates, 1 error, 0 warnings: the module refuses this file\n", ""),
@@ -105,7 +127,8 @@ CASES = [
      "lwcheck: cannot read _logger (without it the module logs nothing); there is a _logger.txt, but the module "
      "reads only a file named exactly \"_logger\"\n"),
     ("missing file", None, ["absent.lwc"], 2, "", "lwcheck: cannot read absent.lwc\n"),
-    ("unknown option", None, ["--strict"], 2, None, None),
+    ("unknown option", None, ["--strictly"], 2, None, None),
+    ("a value for an option that takes none", None, ["--table=yes"], 2, None, None),
     ("help", None, ["--help"], 0, None, ""),
 ]
 

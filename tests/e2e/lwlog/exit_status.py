@@ -19,6 +19,10 @@ RUNNING = START + (b"info:    StartMedia: NLGateMark: marked nviSwitch\n"
                    b"info:    StartMedia: NLDrvOpen: ok \n"
                    b"info:    StartMedia: NLBacktaskLaunch: ok \n")
 MARK_FAILS = START + b"error:   StartMedia: NLGateMark: failed(42)\n"
+# A log that the size cap of 1 MiB cut inside a line: its last line crosses the MiB.
+REQUEST = b"info:    WriteMedia: request:\n"
+CUT = (OPENED + RUNNING + REQUEST * ((1024 * 1024 - len(OPENED + RUNNING)) // len(REQUEST)) +
+       b"info:    WriteMedia: 01 00 03 00 00 00 00 00" + CLOSED)
 ITEM = b",1,0,1,0,0,0,0,0,0,0,0\n"
 CONFIG = b"plant.net\n1,nvoTemp" + ITEM + b"2,nviSwitch" + ITEM
 OTHER_PLANT = b"plant.net\n1,nvoTemp" + ITEM + b"2,nvoLevel" + ITEM
@@ -30,6 +34,10 @@ CASES = [
     ("a failed start", OPENED + MARK_FAILS + CLOSED, None, ["--fail-on", "failures"], 3, ""),
     ("a failed request", OPENED + b"error:   ReadMedia: wrong id 9 in request\n" + CLOSED, None,
      ["--fail-on", "failures", "--csv"], 3, ""),
+    ("a log that the size cap cut", CUT, None, ["--fail-on", "failures"], 3, ""),
+    ("a cut log, the cut accepted", CUT, None, ["--fail-on=failures", "--accept-cut"], 0, ""),
+    ("a value after =", OPENED + RUNNING + CLOSED, CONFIG, ["--fail-on=failures", "--csv"], 0, ""),
+    ("a value for an option that takes none", OPENED + CLOSED, None, ["--csv=yes"], 4, "--csv takes no value"),
     ("not a log", b"hello\n", None, ["--fail-on", "failures"], 1, "is not a log of the media module"),
     ("no such log", None, None, [], 2, "cannot read"),
     ("no such configuration", OPENED + CLOSED, None, ["--config", "absent.lwc"], 2, "cannot read absent.lwc"),

@@ -33,7 +33,8 @@ CONFIG = ("plant.net\n"
 NETWORK = ("nv nvoTemp 2 0a1b\n"
            "nv nviMode 1 28\n"
            "nv nviPair 4 01f400c8\n")
-HEADER = ["time", "id", "name", "kind", "command", "status", "value", "raw", "duration_ms"]
+HEADER = ["time", "id", "name", "kind", "command", "status", "value", "raw", "duration_ms", "reason", "written", "note"]
+TIME = r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$"
 
 
 def read_file(path):
@@ -115,6 +116,40 @@ class Session(unittest.TestCase):
                 self.assertIn(reason, out[1])
                 self.assertTrue(out[3].startswith("read 9: status 0, length 0 (no reason: logging is off, "), out[3])
 
+    def test_reasons_name_the_fact(self):
+        misspelt = CONFIG.replace("3,nviPair", "3,nviPiar")
+        # (title, folder settings, commands, lines the output holds)
+        cases = [
+            ("a start that fails at a misspelt name", dict(config=misspelt, logger="level=0\n"),
+             ["start", "read 3", "read 1", "stop"],
+             ['start: -1 (failed at NLGateMark, status 6, on id 3 "nviPiar", after 2 gates; the simulator\'s 6: an '
+              'unknown variable: the gate\'s name is not in the network file)',
+              "read 3: status 0, length 0 (the start failed at NLGateMark on id 3, so it and the gates after it are "
+              "not marked; the read failed: NLGateRead answered status 6)"]),
+            ("the same at level 2, which does not name the gate", dict(config=misspelt), ["start"],
+             ["start: -1 (failed at NLGateMark, status 6, on a gate that the log names at level=0 only; the "
+              "simulator's 6: an unknown variable: the gate's name is not in the network file)"]),
+            ("reads after the library did not load", dict(library=False), ["start", "read 1"],
+             ["read 1: status 0, length 0 (the start failed at NLStartSimple, so the module's table is empty; "
+              "wrong id: no gate 1 in the module's table)"]),
+            ("reads after a bad configuration line", dict(config=CONFIG + "4,x\n"), ["start", "read 1"],
+             ["read 1: status 0, length 0 (the start failed at a bad line of the configuration, so the module's "
+              "table holds only the gates before it and the library no configuration; the read failed: "
+              "NLGateRead answered status 5)"]),
+            ("a live rule for a variable that the network lacks", {}, ["start", "sim fault NLGateRead:nvoTmp 5", "stop"],
+             ["sim fault NLGateRead:nvoTmp 5: refused: no variable nvoTmp in the network; the nearest: nvoTemp"]),
+            ("a log that reached max_size", dict(logger="level=0\nmax_size=1\n"),
+             ["start", "poll 1 --interval 0 --count 2600", "read 9", "stop"],
+             ["read 9: status 0, length 0 (no reason: media.log reached its max_size of 1 MB (1048576 bytes), so the "
+              "module writes no line to it until it is loaded again; raise max_size in _logger, or log at level=2 "
+              "(failures only))"]),
+        ]
+        for title, settings, commands, expected in cases:
+            with self.subTest(title):
+                out = lines_of(self.host(self.folder(title.replace(" ", "_"), **settings), commands).stdout)
+                for line in expected:
+                    self.assertIn(line, out)
+
     def test_poll_with_a_fault_changed_midway(self):
         path = self.folder("poll_fault_midway")
         script = ("start\n"
@@ -135,7 +170,7 @@ class Session(unittest.TestCase):
         first, second = rows[:30], rows[30:]
         self.assertEqual({row["status"] for row in first}, {"1"})
         for row in rows:
-            self.assertRegex(row["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}$")
+            self.assertRegex(row["time"], TIME)
             self.assertEqual(row["command"], "read")
             float(row["duration_ms"])
         by_id = {row["id"]: row for row in first}
@@ -164,24 +199,72 @@ class Session(unittest.TestCase):
 
     def test_json_lines_read_back(self):
         path = self.folder("json_lines", logger="level=0\n")
-        result = self.host(path, ["--format", "jsonl", "--as", "int16", "start", "read all", "write 2 7", "read 9",
-                                  "raw 010003000000", "stop"])
+        result = self.host(path, ["--format", "jsonl", "--as", "int16", "--as=3=float32", "start", "read all",
+                                  "write 2 7", "write nviPair 1234", "read 9", "raw 010003000000", "read nvoTemp",
+                                  "stop"])
         rows = [json.loads(line) for line in lines_of(result.stdout)]
         self.assertEqual([(r["command"], r["id"], r["status"]) for r in rows],
-                         [("read", 1, 1), ("read", 2, 1), ("read", 3, 1), ("write", 2, 1), ("read", 9, 0),
-                          ("raw", 3, 1)])
-        self.assertEqual(rows[0]["value"], 2587)
-        self.assertEqual(rows[0]["raw"], "0a1b")
-        self.assertEqual(rows[2]["value"], "500 200")
-        self.assertEqual(rows[3]["value"], 7)
-        self.assertEqual(rows[3]["raw"], "38")
-        self.assertEqual(rows[4]["name"], "")
+                         [("read", 1, 1), ("read", 2, 1), ("read", 3, 1), ("write", 2, 1), ("write", 3, 1),
+                          ("read", 9, 0), ("raw", 3, 1), ("read", 1, 1)])
+        # (row, field, value): one JSON type per field, every value a string.
+        expected = [
+            (0, "value", "2587"), (0, "raw", "0a1b"), (0, "note", ""),
+            (1, "value", "5"), (1, "note", ""),  # a bit field shows its field, whatever the view
+            (2, "value", "8.9632565e-38"), (2, "raw", "01f400c8"),  # gate 3's own view
+            (3, "value", ""), (3, "written", "7"), (3, "raw", "38"),
+            (4, "written", "1234"), (4, "raw", "04d2"),  # the half written, not the pair
+            (5, "name", ""), (5, "reason", "wrong id: no gate 9 in the module's table"),
+            (6, "raw", "04d200c8"), (7, "value", "2587"),  # the pair then holds 1234 200
+        ]
+        for index, field, value in expected:
+            self.assertEqual(rows[index][field], value, (index, field, rows[index]))
         for row in rows:
             self.assertEqual(sorted(row), sorted(HEADER))
             self.assertIsInstance(row["duration_ms"], float)
+            self.assertRegex(row["time"], TIME)
+            for field in ("value", "raw", "reason", "written", "note", "name", "kind"):
+                self.assertIsInstance(row[field], str)
         notes = lines_of(result.stderr)
         self.assertEqual(notes[0], "start: 0")
         self.assertIn("read 9: status 0 (wrong id: no gate 9 in the module's table)", notes)
+
+    def test_habits_of_other_tools(self):
+        slow = NETWORK + "delay NLGateRead 30\n"
+        # (title, network, arguments, lines the output holds, exit status)
+        cases = [
+            ("a poll whose rounds overrun their period", slow, ["start", "poll 1 --interval=10 --count 3", "stop"],
+             ["  2 round(s) overran the interval of 10 ms: the next began late, at once"], 0),
+            ("ids in hex and by name", NETWORK, ["start", "read 0x1", "read nviMode", "read nvoTmp", "stop"],
+             ["read 0x1: status 1, length 226", "read nviMode: status 1, length 226"], 1),
+            ("an option's value after =", NETWORK, ["--format=csv", "start", "read 1", "stop"], [], 0),
+        ]
+        for title, network, argv, expected, status in cases:
+            with self.subTest(title):
+                result = self.host(self.folder(title.replace(" ", "_"), network=network), argv)
+                self.assertEqual(result.returncode, status, lines_of(result.stdout))
+                out = lines_of(result.stdout)
+                for line in expected:
+                    self.assertIn(line, out)
+                if "by name" in title:
+                    self.assertTrue(any(line.startswith("read nvoTmp: no gate named nvoTmp in ") and
+                                        line.endswith("lwconfig.lwc") for line in out), out)
+        unknown = self.host(self.folder("unknown_word"), ["start", "strat"])
+        self.assertEqual(unknown.returncode, 2)
+        self.assertEqual(lines_of(unknown.stderr)[0], "mediahost: unknown command 'strat'")
+
+    def test_typed_views_in_the_text(self):
+        path = self.folder("typed_views")
+        out = lines_of(self.host(path, ["start", "read 1 --as float32", "read 2 --as uint8", "write nvoTemp 3.5 --as float32",
+                                        "write 3 -2 --as int16 --second-half", "read 3", "list", "stop"]).stdout)
+        for line in ["  as float32: 0a1b (2 byte(s) are not a whole number of float32 (4 byte(s) each): the item's own "
+                     "value)",
+                     "  as uint8: 5",
+                     "write nvoTemp 3.5 --as float32: gate 1 is bytes: wants an item of 4 byte(s) for float32, not one "
+                     "of 2",
+                     "  item: halves at byte 0 = 500 65534",
+                     '           2  "nviMode"                 bit field at byte 0, bits 2..4 from the top']:
+            self.assertIn(line, out)
+        self.assertTrue(any(line.startswith("gates of ") and line.endswith("lwconfig.lwc:") for line in out), out)
 
     def test_delays_show_in_the_durations(self):
         path = self.folder("delays", network=NETWORK + "delay NLGateRead:nviMode 30\n")
@@ -243,6 +326,31 @@ class Session(unittest.TestCase):
         self.assertTrue(any(line.startswith("poll summary: ") for line in out), out)
         self.assertEqual(out[-1], "stop: 0")
         self.assertTrue(lines_of(read_file(log))[-1].startswith("closed: "))
+
+    @unittest.skipIf(sys.platform == "win32", "POSIX signals")
+    def test_ctrl_c_in_a_poll_typed_in_returns_to_the_prompt(self):
+        if BUILD.windows:
+            self.skipTest("Ctrl-C is a console event under Wine, not a signal that a test can send")
+        path = self.folder("ctrl_c_typed", logger="level=0\n")
+        process = subprocess.Popen([os.path.join(path, "mediahost")], cwd=path, env=BUILD.environment(path),
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process.stdin.write(b"start\npoll all --interval 20\n")
+        process.stdin.flush()
+        log = os.path.join(path, "media.log")
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and (not os.path.exists(log) or read_file(log).count(b"answer:") < 6):
+            time.sleep(0.02)
+        process.send_signal(signal.SIGINT)
+        # What is typed after the Ctrl-C still runs: the session goes on.
+        out, _ = process.communicate(b"read 1\nquit\n", timeout=60)
+        out = lines_of(out)
+        self.assertEqual(process.returncode, 0, out)
+        summary = next(i for i, line in enumerate(out) if line.startswith("poll summary: "))
+        interrupted = out.index("interrupted: the command ended, the fieldbus still runs; Ctrl-C at the prompt, or "
+                                "quit, ends the session")
+        self.assertLess(summary, interrupted)
+        self.assertIn("read 1: status 1, length 226", out[interrupted:])
+        self.assertEqual(out[-1], "stop: 0")
 
     def test_every_tool_prints_its_usage(self):
         for tool in ("mediahost", "lwcheck", "lwlog"):

@@ -28,8 +28,8 @@ UNPACKED = None      # the package folder, unpacked from the first zip
 EPOCH = 1234567890   # 2009-02-13 23:31:30 UTC: not the time of any commit
 FILES = ["README.txt", "SHA256SUMS", "media.dll", "examples/_logger", "examples/demo.script",
          "examples/lwconfig.lwc", "simulator/NL210_32.DLL", "tools/lwcheck.exe", "tools/lwlog.exe",
-         "tools/mediahost.exe"]
-TOOLS = ["lwcheck", "lwlog", "mediahost"]
+         "tools/mediahost.exe", "recorder/NL210_32.DLL", "recorder/nlrecorder.ini", "tools/lwrec.exe"]
+TOOLS = ["lwcheck", "lwlog", "mediahost", "lwrec"]
 
 
 def load_dist():
@@ -89,7 +89,7 @@ class Archive(unittest.TestCase):
     def test_one_folder_with_the_package_files(self):
         prefix = folder_name() + "/"
         expected = {prefix + f for f in FILES + ["simulator/" + network_file()]}
-        expected |= {prefix, prefix + "examples/", prefix + "simulator/", prefix + "tools/"}
+        expected |= {prefix, prefix + "examples/", prefix + "simulator/", prefix + "tools/", prefix + "recorder/"}
         self.assertEqual(sorted(expected), sorted(self.archive.namelist()))
 
     def test_entries_sorted_with_fixed_stamps_and_permissions(self):
@@ -149,11 +149,11 @@ class Binaries(unittest.TestCase):
         if ARGS.build_type != "Release":
             self.skipTest("this tree is built as %s, the package in Release" % ARGS.build_type)
         self.assertEqual(len(binaries()), len(ARGS.built), "this tree does not build every package binary")
-        packaged = {os.path.basename(p).lower(): p for p in binaries()}
-        for built in ARGS.built:
-            name = os.path.basename(built).lower()
-            with self.subTest(name):
-                self.assertEqual(read(built), read(os.path.join(UNPACKED, packaged[name])))
+        for pair in ARGS.built:
+            path, built = pair.split("=", 1)
+            with self.subTest(path):
+                self.assertIn(path, binaries())
+                self.assertEqual(read(built), read(os.path.join(UNPACKED, path)))
 
 
 class Readme(unittest.TestCase):
@@ -173,9 +173,9 @@ class Readme(unittest.TestCase):
         for path in FILES + ["simulator/" + network_file()]:
             with self.subTest(path):
                 self.assertIn(path.replace("/", "\\"), self.text)
-        for usage in ("tools\\lwcheck.exe [--table] [--names FILE] [--logger FILE] [FILE]",
+        for usage in ("tools\\lwcheck.exe [--strict] [--table] [--names FILE] [--logger FILE]",
                       "mediahost.exe --script demo.script", "tools\\lwlog.exe [--config lwconfig.lwc] [--csv] [--html FILE]",
-                      "[--fail-on failures] [--follow [--interval S]] [FILE]", "level=", "max_size=", "enabled="):
+                      "[--fail-on failures [--accept-cut]]", "[--follow [--interval S]] [FILE]", "level=", "max_size=", "enabled="):
             with self.subTest(usage):
                 self.assertIn(usage, self.text)
 
@@ -196,7 +196,8 @@ class UnpackedSession(unittest.TestCase):
                 self.assertEqual("%s %s\n" % (tool, ARGS.version), output)
 
     def test_example_files_have_crlf_line_ends(self):
-        for path in [f for f in FILES if f.startswith("examples/")] + ["simulator/" + network_file()]:
+        for path in [f for f in FILES if f.startswith("examples/")] + ["simulator/" + network_file(),
+                                                                          "recorder/nlrecorder.ini"]:
             with self.subTest(path):
                 data = read(os.path.join(UNPACKED, path))
                 self.assertTrue(data.endswith(b"\r\n"))
@@ -230,7 +231,7 @@ class UnpackedSession(unittest.TestCase):
         csv = self.run_tool([os.path.join(UNPACKED, "tools", "lwlog.exe"), "--csv", "--config",
                              "lwconfig.lwc", "media.log"], folder).splitlines()
         self.assertEqual("id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,"
-                         "last_failure", csv[0])
+                         "last_failure,log_cut", csv[0])
         with open(os.path.join(folder, "lwconfig.lwc")) as config:
             ids = [line.split(",")[0] for line in config.read().splitlines()[1:]]
         rows = [row.split(",") for row in csv[1:]]
@@ -238,6 +239,32 @@ class UnpackedSession(unittest.TestCase):
         for row in rows:
             with self.subTest(gate=row[0]):
                 self.assertEqual(["0", "0"], [row[3], row[6]])
+
+    def test_record_carry_home_and_replay(self):
+        """README.txt's section 8: a session recorded through the recorder in front of the real
+        library (here the simulator, renamed as the README says), its recording read by lwrec and
+        replayed by mediahost against the simulator in another folder, to the same answers."""
+        plant = os.path.join(WORK, "plant")
+        os.mkdir(plant)
+        for path in ["media.dll", "tools/mediahost.exe", "recorder/NL210_32.DLL", "recorder/nlrecorder.ini",
+                     "simulator/" + network_file()] + [f for f in FILES if f.startswith("examples/")]:
+            shutil.copy(os.path.join(UNPACKED, path), plant)
+        shutil.copy(os.path.join(UNPACKED, "simulator", "NL210_32.DLL"), os.path.join(plant, "NL210_32.real.DLL"))
+        recorded = self.run_tool(["mediahost.exe", "--script", "demo.script"], plant)
+
+        table = self.run_tool([os.path.join(UNPACKED, "tools", "lwrec.exe"), "nlrecorder.nlr"], plant)
+        self.assertIn("nviSetpoints", table)
+        self.assertIn("median ms", table)
+
+        home = os.path.join(WORK, "home")
+        os.mkdir(home)
+        for path in ["media.dll", "tools/mediahost.exe", "simulator/NL210_32.DLL"] + \
+                [f for f in FILES if f.startswith("examples/")]:
+            shutil.copy(os.path.join(UNPACKED, path), home)
+        shutil.copy(os.path.join(plant, "nlrecorder.nlr"), home)
+        replayed = self.run_tool(["mediahost.exe", "--script", "demo.script"], home,
+                                 env={"NLSIM_REPLAY": "nlrecorder.nlr"})
+        self.assertEqual(recorded, replayed)
 
 
 def main():

@@ -46,7 +46,9 @@ TEST(SimRules, RefusedRulesSayWhyAndChangeNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "no rule"},
         {"nv c 1", "unknown keyword 'nv'"},
-        {"value z 00", "no variable z in the network"},
+        {"value z 00", "no variable z in the network; the nearest: a"},
+        {"fault NLGateRead:b 5", "no variable b in the network; the nearest: a"},
+        {"delay NLGateWrite:nvoSupply 5", "no variable nvoSupply in the network"},
         {"value a 0a1b2c", "the value of a is not whole bytes within its size"},
         {"value a 0g", "the value of a is not hexadecimal"},
         {"value a", "value takes a variable name and one hex value"},

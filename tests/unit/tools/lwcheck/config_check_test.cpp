@@ -24,7 +24,7 @@ TEST_P(CheckerAgreesWithLoader, VerdictAndTable) {
     const bool loads = load_text(f.text, loaded_table, null_logger());
     const CheckReport report = check_text(f.text);
     EXPECT_EQ(report.module_loads(), loads);
-    EXPECT_EQ(report.errors == 0, loads);
+    EXPECT_EQ(report.errors == report.not_as_written, loads);
     EXPECT_EQ(walk(report.table), walk(loaded_table));
 }
 
@@ -56,8 +56,8 @@ TEST(Checker, ReportsEveryProblemWhereItIs) {
         {"every bad line, not just the first",
          "fb\n" + rec("1 ", "a") + "\n" + rec("3", "") + rec("4", "d"),
          {"E2:2", "E3:1", "E4:3"}},
-        {"unterminated last line", "fb\n" + rec("1", "a") + "2,b", {"W3:4"}},
-        {"unterminated only record", "fb\n" + rec("1", "a", ""), {"W2:26", "E2:1"}},
+        {"unterminated last line", "fb\n" + rec("1", "a") + "2,b", {"E3:4"}},
+        {"unterminated only record", "fb\n" + rec("1", "a", ""), {"E2:26", "E2:1"}},
         {"duplicate id", "fb\n" + rec("7", "a") + rec(" 7", "b"), {"W3:2"}},
         {"long name", "fb\n" + rec("1", std::string(256, 'n')), {"W2:258"}},
         {"items outside the value",
@@ -80,27 +80,30 @@ TEST(Checker, WarnsOfEveryTrapTheLoaderPassesSilently) {
          "\xEF\xBB\xBF"
          "fb\n" +
              rec("1", "a"),
-         {{"W1:1", "byte order mark"}}},
+         {{"E1:1", "handed \"\\xef\\xbb\\xbffb\""}}},
         {"UTF-16 with its mark",
          std::string("\xFF\xFE"
                      "f\0b\0\n\0",
                      8) +
              rec("1", "a"),
-         {{"W1:1", "UTF-16"}, {"E2:1", "NUL byte"}}},
+         {{"E1:1", "UTF-16"}, {"E2:1", "NUL byte"}}},
+        {"a minus sign in an unsigned column",
+         "fb\n1,a,1,0,1,0,0,-1,0,0,0,0,0\n",
+         {{"W2:15", "\"-1\" has a minus sign"}}},
         {"line ends of CR alone", "fb\r" + rec("1", "a", "\r"), {{"W1:3", "whole file as line 1"}, {"E2:1", ""}}},
         {"a CR alone inside a record",
          "fb\n" + rec("1", "a", "\r") + rec("2", "b"),
          {{"W2:26", "still belongs to this record"}}},
         {"a CR alone in line 1", "f\rb\n" + rec("1", "a"), {{"W1:2", "configuration name"}}},
-        {"Ctrl-Z in a name", "fb\n" + rec("1", "a\x1a"), {{"W2:4", "this record, cut there"}, {"E2:1", "no gate"}}},
-        {"Ctrl-Z in line 1", "fb\x1a\n" + rec("1", "a"), {{"W1:3", "cut to \"fb\""}, {"E2:1", "no gate"}}},
-        {"Ctrl-Z first in the file", "\x1a" + rec("1", "a"), {{"W1:1", "cut to \"\""}, {"E1:1", "empty"}}},
+        {"Ctrl-Z in a name", "fb\n" + rec("1", "a\x1a"), {{"E2:4", "this record, cut there"}, {"E2:1", "no gate"}}},
+        {"Ctrl-Z in line 1", "fb\x1a\n" + rec("1", "a"), {{"E1:3", "cut to \"fb\""}, {"E2:1", "no gate"}}},
+        {"Ctrl-Z first in the file", "\x1a" + rec("1", "a"), {{"E1:1", "cut to \"\""}, {"E1:1", "empty"}}},
         {"NUL in a name", "fb\n" + rec("1", std::string("ab\0c", 4)), {{"W2:5", "library for \"ab\""}}},
         {"Ctrl-Z after the last line feed does no harm", "fb\n" + rec("1", "a") + "\x1a", {}},
         {"Ctrl-Z and a line feed after the last record do no harm", "fb\n" + rec("1", "a") + "\x1a\r\n", {}},
         {"Ctrl-Z before more records",
          "fb\n" + rec("1", "a") + "\x1a\n" + rec("2", "b"),
-         {{"W3:1", "no line after it is read, \"2,b,"}}},
+         {{"E3:1", "no line after it is read, \"2,b,"}}},
         {"blanks around line 1", " fb\t\n" + rec("1", "a"), {{"W1:1", "begins with a blank"}, {"W1:4", "ends with"}}},
         {"blanks around a name",
          "fb\n" + rec("1", " a") + rec("2", "b\t"),

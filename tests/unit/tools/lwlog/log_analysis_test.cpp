@@ -146,44 +146,44 @@ const RequestCase request_cases[] = {
     {"read done",
      read_request(7,
                   Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:")),
-     "7,,1,0,0,0,0,0,0,\n", ""},
+     "7,,1,0,0,0,0,0,0,,\n", ""},
     {"read failed", read_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
-     "7,,1,1,0,0,0,0,0,NLGateRead(5)\n", "7,,-,-,-,-,-,0,0,NLGateRead(5)\n"},
+     "7,,1,1,0,0,0,0,0,NLGateRead(5),\n", "7,,-,-,-,-,-,0,0,NLGateRead(5),\n"},
     {"read after the fallback",
      read_request(7, Lines{"info:    ReadMedia: NLGateRead: failed reading id 7 , trying NLGateReadOnNet...",
                            "info:    ReadMedia: NLGateReadOnNet: ok reading id 7"} +
                          dump_after("info:    ReadMedia: answer:")),
-     "7,,1,0,1,0,0,0,0,\n", ""},
+     "7,,1,0,1,0,0,0,0,,\n", ""},
     {"fallback failed too",
      read_request(7, Lines{"info:    ReadMedia: NLGateRead: failed reading id 7 , trying NLGateReadOnNet...",
                            "error:   ReadMedia: NLGateReadOnNet: failed(11) reading id 7"}),
-     "7,,1,1,1,0,0,0,0,NLGateReadOnNet(11)\n", "7,,-,-,-,-,-,0,0,NLGateReadOnNet(11)\n"},
+     "7,,1,1,1,0,0,0,0,NLGateReadOnNet(11),\n", "7,,-,-,-,-,-,0,0,NLGateReadOnNet(11),\n"},
     {"write done",
      write_request(7, plain_read_7 + to_write + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
-     "7,,0,0,0,1,0,0,0,\n", ""},
+     "7,,0,0,0,1,0,0,0,,\n", ""},
     {"write done after two retries",
      write_request(
          7, plain_read_7 + to_write + busy(7, 10, 9) + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
-     "7,,0,0,0,1,0,2,0,NLGateWrite(200)\n", "7,,-,-,-,-,-,2,0,NLGateWrite(200)\n"},
+     "7,,0,0,0,1,0,2,0,NLGateWrite(200),\n", "7,,-,-,-,-,-,2,0,NLGateWrite(200),\n"},
     {"write busy every time",
      write_request(7, plain_read_7 + to_write + busy(7, 10, 0) +
                           Lines{"error:   ReadMedia: NLGateWrite: failed(200) writing id 7"}),
-     "7,,0,0,0,1,1,11,0,NLGateWrite(200)\n", "7,,-,-,-,-,-,11,0,NLGateWrite(200)\n"},
+     "7,,0,0,0,1,1,11,0,NLGateWrite(200),\n", "7,,-,-,-,-,-,11,0,NLGateWrite(200),\n"},
     {"write failed at once",
      write_request(7, plain_read_7 + to_write + Lines{"error:   ReadMedia: NLGateWrite: failed(6) writing id 7"}),
-     "7,,0,0,0,1,1,0,0,NLGateWrite(6)\n", "7,,-,-,-,-,-,0,0,NLGateWrite(6)\n"},
+     "7,,0,0,0,1,1,0,0,NLGateWrite(6),\n", "7,,-,-,-,-,-,0,0,NLGateWrite(6),\n"},
     {"write whose read failed", write_request(7, Lines{"error:   ReadMedia: NLGateRead: failed(7) reading id 7"}),
-     "7,,0,0,0,1,1,0,0,NLGateRead(7)\n", "7,,-,-,-,-,-,0,0,NLGateRead(7)\n"},
+     "7,,0,0,0,1,1,0,0,NLGateRead(7),\n", "7,,-,-,-,-,-,0,0,NLGateRead(7),\n"},
     {"write after the fallback",
      write_request(7, Lines{"info:    ReadMedia: NLGateRead: failed reading id 7 , trying NLGateReadOnNet...",
                             "info:    ReadMedia: NLGateReadOnNet: ok reading id 7"} +
                           to_write + Lines{"info:    ReadMedia: NLGateWrite: ok writing id 7"}),
-     "7,,0,0,1,1,0,0,0,\n", ""},
-    {"wrong id", request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"}, "9,,0,0,0,0,0,0,1,\n",
-     "9,,-,-,-,-,-,0,1,\n"},
+     "7,,0,0,1,1,0,0,0,,\n", ""},
+    {"wrong id", request_for(9, false) + Lines{"error:   ReadMedia: wrong id 9 in request"}, "9,,0,0,0,0,0,0,1,,\n",
+     "9,,-,-,-,-,-,0,1,,\n"},
     {"write refused",
      request_for(7, true) + Lines{"error:   ReadMedia: write refused for id 7: item outside the 225-byte value"},
-     "7,,0,0,0,1,1,0,0,\n", "7,,-,-,-,-,-,0,0,\n"},
+     "7,,0,0,0,1,1,0,0,,\n", "7,,-,-,-,-,-,0,0,,\n"},
     {"library not loaded",
      request_for(7, false) + Lines{"error:   ReadMedia: NL210_32.DLL not loaded: request for id 7 not carried out"}, "",
      ""},
@@ -191,18 +191,18 @@ const RequestCase request_cases[] = {
      read_request(
          7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:") +
                 Lines{"info:    ReadMedia: read command", "error:   ReadMedia: NLGateRead: failed(5) reading id 7"}),
-     "7,,2,1,0,0,0,0,0,NLGateRead(5)\n", "7,,-,-,-,-,-,0,0,NLGateRead(5)\n"},
+     "7,,2,1,0,0,0,0,0,NLGateRead(5),\n", "7,,-,-,-,-,-,0,0,NLGateRead(5),\n"},
     // The host died before the line that tells a retry from the last attempt.
     {"write cut short",
      write_request(7, plain_read_7 + to_write + Lines{"error:   ReadMedia: NLGateWrite: failed(200) writing id 7"}),
-     "7,,0,0,0,0,0,0,0,NLGateWrite(200)\n", "7,,-,-,-,-,-,0,0,NLGateWrite(200)\n", false},
+     "7,,0,0,0,0,0,0,0,NLGateWrite(200),\n", "7,,-,-,-,-,-,0,0,NLGateWrite(200),\n", false},
     {"requests for two gates",
      write_request(8, Lines{"error:   ReadMedia: NLGateRead: failed(5) reading id 8"}) +
          read_request(
              7, Lines{"info:    ReadMedia: NLGateRead: ok reading id 7"} + dump_after("info:    ReadMedia: answer:")) +
          write_request(8, dump_after("info:    ReadMedia: NLGateRead: ok reading id 8") + to_write + busy(8, 10, 10) +
                               Lines{"error:   ReadMedia: NLGateWrite: failed(6) writing id 8"}),
-     "7,,1,0,0,0,0,0,0,\n8,,0,0,0,2,2,1,0,NLGateWrite(6)\n", "8,,-,-,-,-,-,1,0,NLGateWrite(6)\n"},
+     "7,,1,0,0,0,0,0,0,,\n8,,0,0,0,2,2,1,0,NLGateWrite(6),\n", "8,,-,-,-,-,-,1,0,NLGateWrite(6),\n"},
 };
 
 TEST(LogAnalysis, CountsTheRequestsOfEachGate) {
@@ -515,10 +515,10 @@ TEST(LogAnalysis, TellsEachSessionAndFailureAsItComes) {
 TEST(LogAnalysis, NamesTheGatesOfTheConfiguration) {
     std::istringstream config(
         "plant.net\n"
-        "7,nvoTemp,1,0,2,0,0,0,0,0,0,0,0\r\n"
-        "3, nvi \"Lamp\",11,0,0,1,3,0,0,0,0,0,0\n"
+        "7,nvoTemp,1,0,2,0,0,0,0,0,0,0,0\r,\n"
+        "3, nvi \"Lamp\",11,0,0,1,3,0,0,0,0,0,0,\n"
         "bad line\n"
-        "7,other,1,0,2,0,0,0,0,0,0,0,0\n"
+        "7,other,1,0,2,0,0,0,0,0,0,0,0,\n"
         "5,unended,1,0,2,0,0,0,0,0,0,0,0");
     const GateNameFile names = read_gate_names(config);
     EXPECT_EQ(names.bad_records, 1u);
@@ -526,9 +526,9 @@ TEST(LogAnalysis, NamesTheGatesOfTheConfiguration) {
         module_log({"error:   ReadMedia: wrong id 9 in request", "error:   ReadMedia: wrong id 7 in request"}),
         &names.names);
     EXPECT_EQ(csv_of(report), std::string(csv_header) +
-                                  "3,\" nvi \"\"Lamp\"\"\",-,-,-,-,-,0,0,\n"
-                                  "7,nvoTemp,-,-,-,-,-,0,1,\n"
-                                  "9,,-,-,-,-,-,0,1,\n");
+                                  "3,\" nvi \"\"Lamp\"\"\",-,-,-,-,-,0,0,,\n"
+                                  "7,nvoTemp,-,-,-,-,-,0,1,,\n"
+                                  "9,,-,-,-,-,-,0,1,,\n");
     EXPECT_FALSE(report.gates.at(9).configured);
 }
 

@@ -59,7 +59,7 @@ inline std::string text_of(const LogReport& report, bool configured = false) {
 }
 
 inline const char* csv_header =
-    "id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,last_failure\n";
+    "id,name,reads,read_failures,fallbacks,writes,write_failures,retries,wrong_id,last_failure,log_cut\n";
 
 // The lines of a successful StartMedia that marks the given gates.
 inline Lines running_start(const Lines& gate_names) {

@@ -90,8 +90,8 @@ TEST(ReportOutput, CsvQuotesOnlyWhatNeedsIt) {
     GateNames names = {{1, "plain name"}, {2, "say \"hi\""}, {3, "cr\r"}};
     EXPECT_EQ(csv_of(analyse_text(module_log({"info:    OpenMedia: "}), &names)),
               std::string(csv_header) +
-                  "1,plain name,0,0,0,0,0,0,0,\n2,\"say \"\"hi\"\"\",0,0,0,0,0,0,0,\n"
-                  "3,\"cr\r\",0,0,0,0,0,0,0,\n");
+                  "1,plain name,0,0,0,0,0,0,0,,\n2,\"say \"\"hi\"\"\",0,0,0,0,0,0,0,,\n"
+                  "3,\"cr\r\",0,0,0,0,0,0,0,,\n");
 }
 
 }  // namespace

@@ -85,17 +85,25 @@ TEST(MediahostCommands, RefuseBadOnesWithTheReason) {
         {"poll 1 --interval", "bad command 'poll 1 --interval': --interval needs milliseconds from 0 to 86400000"},
         {"read 1 --as int64",
          "bad command 'read 1 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
+         "uint32, float32 (each also with -le), text, or ID=TYPE"},
+        {"read 1 all", "bad command 'read 1 all': all stands alone: it is every configured gate"},
+        {"write 1 2 --as int64",
+         "bad command 'write 1 2 --as int64': --as needs one of int8, uint8, int16, uint16, int32, "
          "uint32, float32 (each also with -le), text"},
-        {"read 1 all", "bad command 'read 1 all': the gate id must be a number from 0 to 4294967295, not all"},
-        {"write 1 2 --as int8", "bad command 'write 1 2 --as int8': unknown option --as"},
+        {"read 1 --as 1=int64",
+         "bad command 'read 1 --as 1=int64': --as needs one of int8, uint8, int16, uint16, int32, "
+         "uint32, float32 (each also with -le), text, or ID=TYPE"},
+        {"start foo", "unknown command 'foo'"},
+        {"write 1 2 3", "unknown command '3'"},
+        {"read 1 --count 2", "bad command 'read 1 --count 2': unknown option --count"},
         {"sleep", "bad command 'sleep': needs milliseconds from 0 to 86400000"},
         {"sim", "bad command 'sim': needs a rule"},
-        {"quit now", "bad command 'quit now': takes no argument"},
+        {"quit now", "unknown command 'now'"},
         {"read 4294967296",
          "bad command 'read 4294967296': the gate id must be a number from 0 to 4294967295, not 4294967296"},
         {"read -1", "bad command 'read -1': the gate id must be a number from 0 to 4294967295, not -1"},
         {"read 7x", "bad command 'read 7x': the gate id must be a number from 0 to 4294967295, not 7x"},
-        {"start 7", "bad command 'start 7': takes no argument"},
+        {"start 7", "unknown command '7'"},
         {"write 7", "bad command 'write 7': needs 2 argument(s)"},
         {"read 7 --second-half", "bad command 'read 7 --second-half': unknown option --second-half"},
         {"raw 00 --answer-size", "bad command 'raw 00 --answer-size': --answer-size needs a size from 0 to 1048576"},
@@ -112,6 +120,7 @@ struct PlacementCase {
     const char* value;
     bool second_half;
     std::vector<std::pair<std::size_t, unsigned char>> data;  // nonzero bytes of the request's data
+    const char* as = nullptr;                                 // the typed write's view
 };
 
 TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
@@ -126,11 +135,22 @@ TEST(MediahostRequests, PlaceTheValueWhereTheGatesItemLies) {
         {gate_item("g", 0, 0, 0, 0, 0), "", false, {}},
         // Outside the value: sent without the item, for the module to refuse.
         {gate_item("g", 0, 224, 2, 0, 0), "ffff", false, {}},
+        // Typed writes: the value as the view's type, in the item's bytes.
+        {gate_item("g", 0, 4, 4, 0, 0), "21.5", false, {{4, 0x41}, {5, 0xac}}, "float32"},
+        {gate_item("g", 0, 4, 4, 0, 0), "-2", false, {{4, 0xfe}, {5, 0xff}, {6, 0xff}, {7, 0xff}}, "int32-le"},
+        {gate_item("g", 13, 10, 0, 0, 0), "-1", true, {{12, 0xff}, {13, 0xff}}, "int16"},
+        {gate_item("g", 0, 0, 3, 0, 0), "ab", false, {{0, 'a'}, {1, 'b'}}, "text"},
+        {gate_item("g", 0, 0, 1, 0, 0), "0xff", false, {{0, 0xff}}, "uint8"},
     };
     for (const PlacementCase& c : cases) {
         RequestBytes request;
         std::string error;
-        ASSERT_TRUE(write_request(7, c.gate, c.value, c.second_half, request, error)) << c.value << ": " << error;
+        TypedView view;
+        if (c.as) {
+            ASSERT_TRUE(parse_view(c.as, view)) << c.as;
+        }
+        ASSERT_TRUE(write_request(7, c.gate, c.value, c.second_half, c.as ? &view : nullptr, request, error))
+            << c.value << ": " << error;
         RequestBytes expected{};
         expected[1] = c.second_half ? 1 : 0;
         expected[2] = 7;
@@ -149,9 +169,29 @@ TEST(MediahostRequests, RefuseAValueThatDoesNotSuitTheGate) {
     for (const auto& c : cases) {
         RequestBytes request;
         std::string error;
-        EXPECT_FALSE(write_request(7, c.first, c.second, false, request, error)) << c.second;
+        EXPECT_FALSE(write_request(7, c.first, c.second, false, nullptr, request, error)) << c.second;
         EXPECT_FALSE(error.empty());
     }
+    struct TypedCase {
+        const char* as;
+        std::uint32_t length;  // of the byte range
+        const char* value;
+    } typed[] = {
+        {"float32", 4, "1e99"}, {"uint8", 1, "-1"}, {"int8", 1, "128"}, {"int16", 4, "1"}, {"float32", 4, "x"}};
+    for (const TypedCase& c : typed) {
+        RequestBytes request;
+        std::string error;
+        TypedView view;
+        ASSERT_TRUE(parse_view(c.as, view));
+        EXPECT_FALSE(write_request(7, gate_item("g", 0, 0, c.length, 0, 0), c.value, false, &view, request, error))
+            << c.as << " " << c.value;
+        EXPECT_FALSE(error.empty());
+    }
+    RequestBytes request;
+    std::string error;
+    TypedView uint8;
+    ASSERT_TRUE(parse_view("uint8", uint8));
+    EXPECT_FALSE(write_request(7, gate_item("g", 11, 0, 0, 2, 3), "5", false, &uint8, request, error));
 }
 
 TEST(MediahostRequests, RawRequestIsPaddedWithZeros) {

@@ -5,6 +5,7 @@
 #include "tools/mediahost/answer_output.h"
 #include "tools/mediahost/answer_reason.h"
 #include "tools/mediahost/item_value.h"
+#include "tools/mediahost/item_view.h"
 #include "tools/mediahost/log_tail.h"
 #include "tools/mediahost/typed_view.h"
 
@@ -104,6 +105,33 @@ struct ReasonCase {
     const char* reason;
 };
 
+TEST(MediahostItems, ATypedViewThatDoesNotFitKeepsTheItemsOwnValue) {
+    const unsigned char image[8] = {0x0a, 0x1b, 0x28, 0x41, 0xac, 0x00, 0x00, 0x00};
+    const struct {
+        GateEntry gate;
+        const char* view;
+        const char* text;
+        const char* note;  // the start of the note; "" when the view fits
+    } cases[] = {
+        {gate_item("g", 0, 0, 2, 0, 0), "int16", "2587", ""},
+        {gate_item("g", 0, 0, 2, 0, 0), "float32", "0a1b", "2 byte(s) are not a whole number of float32"},
+        {gate_item("g", 0, 3, 4, 0, 0), "float32", "21.5", ""},
+        // A bit field shows its field, 101 in bits 2..4 of 0x28, whichever integer view is asked.
+        {gate_item("g", 11, 2, 0, 2, 3), "uint8", "5", ""},
+        {gate_item("g", 11, 2, 0, 2, 3), "int16", "5", ""},
+        {gate_item("g", 11, 2, 0, 2, 3), "float32", "5", "a bit field of 3 bit(s) is no float32"},
+        {gate_item("g", 13, 0, 0, 0, 0), "text", "\\x0a\\x1b(A", ""},
+    };
+    for (const auto& c : cases) {
+        TypedView view;
+        ASSERT_TRUE(parse_view(c.view, view));
+        const ItemView seen = view_item(c.gate, image, view);
+        EXPECT_EQ(seen.text, c.text) << c.view;
+        EXPECT_EQ(seen.note.compare(0, std::string(c.note).size(), c.note), 0) << c.view << ": " << seen.note;
+        EXPECT_EQ(seen.note.empty(), *c.note == '\0') << c.view;
+    }
+}
+
 TEST(MediahostReasons, RefusedAnswersSayWhy) {
     const std::string busy = "error:   ReadMedia: NLGateWrite: failed(200) writing id 8";
     std::vector<std::string> all_busy = {"info:    ReadMedia: write command"};
@@ -168,22 +196,23 @@ TEST(MediahostRows, CsvAndJsonQuoteWhatNeedsIt) {
     row.value = "500 200";
     row.raw = "01f400c8";
     row.duration_ms = 2.26;
+    row.note = "a, note";
     std::ostringstream csv, json;
     write_csv_row(csv, row);
     write_json_row(json, row);
-    EXPECT_EQ(csv.str(), "2024-06-11T14:03:22.120,7,\"nv\"\"a,b\",halves,read,1,500 200,01f400c8,2.3\n");
+    EXPECT_EQ(csv.str(), "2024-06-11T14:03:22.120,7,\"nv\"\"a,b\",halves,read,1,500 200,01f400c8,2.3,,,\"a, note\"\n");
     EXPECT_EQ(json.str(),
               "{\"time\":\"2024-06-11T14:03:22.120\",\"id\":7,\"name\":\"nv\\\"a,b\",\"kind\":\"halves\","
               "\"command\":\"read\",\"status\":1,\"value\":\"500 200\",\"raw\":\"01f400c8\","
-              "\"duration_ms\":2.3}\n");
+              "\"duration_ms\":2.3,\"reason\":\"\",\"written\":\"\",\"note\":\"a, note\"}\n");
+    // One JSON type per field: a value that is a number is still a string.
     row.value = "21.5";
-    row.value_is_number = true;
     row.id_known = false;
     row.name = "t\x01";
     std::ostringstream number;
     write_json_row(number, row);
     EXPECT_NE(number.str().find("\"id\":null,\"name\":\"t\\u0001\""), std::string::npos) << number.str();
-    EXPECT_NE(number.str().find("\"value\":21.5,"), std::string::npos) << number.str();
+    EXPECT_NE(number.str().find("\"value\":\"21.5\","), std::string::npos) << number.str();
 }
 
 TEST(MediahostLogTail, GivesWholeNewLinesOnceWithoutTheFrame) {
