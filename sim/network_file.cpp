@@ -46,9 +46,15 @@ private:
     std::string_view rest_;
 };
 
+// A number in decimal, or in hex after 0x.
 bool parse_number(const std::string& token, unsigned long max, unsigned long& value) {
-    if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos || token.size() > 9) return false;
-    value = std::strtoul(token.c_str(), nullptr, 10);
+    const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+    const std::string digits = hex ? token.substr(2) : token;
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos ||
+        digits.size() > (hex ? 7u : 9u))
+        return false;
+    value = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
     return value <= max;
 }
 

@@ -4,6 +4,7 @@
 
 #include "resources/media_version.h"
 #include "tools/common/help_option.h"
+#include "tools/common/number_word.h"
 #include "tools/common/option_word.h"
 #include "tools/lwlog/gate_names.h"
 #include "tools/lwlog/html_report.h"
@@ -99,11 +100,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--follow") {
             follow = true;
         } else if (arg == "--interval") {
-            const std::string value = value_of();
-            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) == 0)
+            unsigned long long seconds = 0;
+            if (!parse_unsigned_word(value_of(), 99999, seconds) || seconds == 0)
                 return usage_error("--interval takes a number of seconds from 1 to 99999");
-            interval = static_cast<unsigned>(std::stoul(value));
+            interval = static_cast<unsigned>(seconds);
         } else if (arg == "--version") {
             std::cout << "lwlog " MEDIA_VERSION "\n";
             return exit_answered;

@@ -1,11 +1,10 @@
 #include "tools/mediahost/host_command.h"
 
+#include "tools/common/number_word.h"
 #include "tools/common/option_word.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 
 namespace media {
@@ -72,13 +71,7 @@ bool takes_value(const std::string& option) {
 }  // namespace
 
 bool parse_number(const std::string& word, unsigned long long limit, unsigned long long& value) {
-    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-    const std::string digits = hex ? word.substr(2) : word;
-    if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
-    return errno == 0 && *end == '\0' && value <= limit;
+    return parse_unsigned_word(word, limit, value);
 }
 
 namespace {

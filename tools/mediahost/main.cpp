@@ -4,6 +4,7 @@
 
 #include "config/config_location.h"
 #include "log/log_format.h"
+#include "log/log_settings.h"
 #include "platform/platform.h"
 #include "platform/tool_platform.h"
 #include "resources/media_version.h"
@@ -14,6 +15,7 @@
 #include "tools/mediahost/host_session.h"
 #include "tools/mediahost/logging_state.h"
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -182,6 +184,19 @@ std::string open_gates_file(const Options& options, std::ifstream& config, std::
     return options.config;
 }
 
+// The module reads lwconfig.lwc beside the executable but its other files from the current
+// folder: run from another folder, it finds the one and not the others.
+void note_other_folder(std::ostream& notes) {
+    const std::string config = config_path_for(platform::executable_path());
+    std::string folder = config.substr(0, config.size() - std::strlen(config_file_name));
+    if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
+    const std::string here = platform::current_directory();
+    if (folder.empty() || platform::same_file(folder, here)) return;
+    notes << "note: the current folder " << here << " is not mediahost's own (" << folder
+          << "): the module reads lwconfig.lwc there, but " << log_settings_file_name << ", " << log_file_name
+          << " and the simulator's network file here\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +213,7 @@ int main(int argc, char** argv) {
     if (!options.script.empty() && !read_script(options.script, commands)) return exit_not_started;
 
     std::ostream& notes = options.session.format == OutputFormat::text ? std::cout : std::cerr;
+    note_other_folder(notes);
     const LoggingState logging = current_logging_state();
     if (logging.log_held_elsewhere)
         report_log_held_elsewhere();

@@ -37,6 +37,8 @@ CASES = [
     ("a log that the size cap cut", CUT, None, ["--fail-on", "failures"], 3, ""),
     ("a cut log, the cut accepted", CUT, None, ["--fail-on=failures", "--accept-cut"], 0, ""),
     ("a value after =", OPENED + RUNNING + CLOSED, CONFIG, ["--fail-on=failures", "--csv"], 0, ""),
+    ("an interval in hex", OPENED + CLOSED, None, ["--interval=0xa"], 0, ""),
+    ("an interval of 0", OPENED + CLOSED, None, ["--interval", "0x0"], 4, "--interval takes"),
     ("a value for an option that takes none", OPENED + CLOSED, None, ["--csv=yes"], 4, "--csv takes no value"),
     ("not a log", b"hello\n", None, ["--fail-on", "failures"], 1, "is not a log of the media module"),
     ("no such log", None, None, [], 2, "cannot read"),

@@ -82,6 +82,21 @@ class Session(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertRegex(lines_of(result.stderr)[0], r"^mediahost: cannot load nowhere\.dll: \S")
 
+    def test_run_from_another_folder(self):
+        if not BUILD.windows:
+            self.skipTest("the native module reads lwconfig.lwc from the current folder too")
+        path = self.folder("another_folder")
+        other = os.path.join(path, "other")
+        os.mkdir(other)
+        shutil.copy(os.path.join(path, "_logger"), other)
+        result = BUILD.run([os.path.join(path, BUILD.program("mediahost")), "start", "stop"], cwd=other)
+        out = lines_of(result.stdout)
+        self.assertRegex(out[0], r"^note: the current folder .*other is not mediahost's own \(.*another_folder\): the "
+                                 r"module reads lwconfig\.lwc there, but _logger, media\.log and the simulator's "
+                                 r"network file here$")
+        self.assertIn("start: -1 (failed at NLConfigLoad, status 3 on file plant.net; the simulator's 3: the network "
+                      "file named on line 1 of lwconfig.lwc cannot be opened)", out)
+
     def test_config_other_than_the_modules_is_warned_of(self):
         path = self.folder("config_mismatch")
         os.mkdir(os.path.join(path, "other"))

@@ -29,8 +29,9 @@ TEST(SimRules, DelaysOfTheFileTheVariableOnesFirst) {
 
 TEST(SimRules, LiveRulesReplaceSetAndClear) {
     Network network = loaded("nv a 2 0a1b\nfault NLGateRead:a 11 *\n");
-    EXPECT_EQ(apply_rule("fault NLGateRead:a 5 0", network, RuleSource::live), "");
+    EXPECT_EQ(apply_rule("fault NLGateRead:a 5 0xc8 0", network, RuleSource::live), "");
     EXPECT_EQ(network.faults.next("NLGateRead", "a"), 5);
+    EXPECT_EQ(network.faults.next("NLGateRead", "a"), 200);
     EXPECT_EQ(network.faults.next("NLGateRead", "a"), 0);
     EXPECT_EQ(apply_rule("value a ff", network, RuleSource::live), "");
     EXPECT_EQ(network.variables.find("a")->second.value, (std::vector<unsigned char>{0xff, 0x00}));
@@ -57,6 +58,8 @@ TEST(SimRules, RefusedRulesSayWhyAndChangeNothing) {
         {"delay NLDrvOpen:a 5", "NLDrvOpen takes no variable name"},
         {"delay NLIsDrvOpened 5", "no delay can be set for 'NLIsDrvOpened'"},
         {"fault NLGateRead:a x", "bad status 'x' in the rule for NLGateRead:a"},
+        {"fault NLGateRead:a 0x10000", "bad status '0x10000' in the rule for NLGateRead:a"},
+        {"fault NLGateRead:a 0x", "bad status '0x' in the rule for NLGateRead:a"},
         {"clear all", "clear takes nothing after it"},
     };
     for (const auto& c : cases) {
