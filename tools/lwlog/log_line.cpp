@@ -126,7 +126,7 @@ bool match(std::string_view message, const LogMessage& pattern, LogLine& out) {
         std::int64_t value = 0;
         switch (piece.field) {
         case LogField::none: {
-            const std::string_view text(piece.text);
+            const std::string_view text(piece.text, piece.length);
             if (message.compare(at, text.size(), text) != 0) return false;
             at += text.size();
             break;
