@@ -75,12 +75,11 @@ void append_locked(const Record& record) {
     if (!state.recording) return;
     unsigned char bytes[recording_max_record];
     const std::size_t size = encode_record(record, bytes);
-    const std::uint64_t used = rp::file_size(state.recording);
-    constexpr std::size_t note_room = 16 + recording_max_note;
-    bool written = false;
-    if (used + size + note_room <= state.max_bytes) {
-        written = rp::append(state.recording, bytes, size);
-    } else if (used + note_room <= state.max_bytes || record.kind != RecordKind::call) {
+    // A call leaves room for the note that the cap is reached.
+    constexpr std::uint64_t note_room = 16 + recording_max_note;
+    const std::uint64_t limit = state.max_bytes > note_room ? state.max_bytes - note_room : 0;
+    const rp::Appended appended = rp::append(state.recording, bytes, size, limit);
+    if (appended == rp::Appended::no_room) {
         Text<recording_max_note> text;
         text << "recording stopped: the size cap of " << static_cast<unsigned long>(state.max_bytes >> 20)
              << " MB is reached";
@@ -90,11 +89,10 @@ void append_locked(const Record& record) {
         note.time_us = record.time_us;
         note.text = text.bytes;
         note.text_length = text.length;
-        const std::size_t note_size = encode_record(note, bytes);
-        if (used + note_size <= state.max_bytes) rp::append(state.recording, bytes, note_size);
+        rp::append(state.recording, bytes, encode_record(note, bytes), state.max_bytes);
     }
     // A recording that fails or is full stops; the calls go on being forwarded.
-    if (!written) {
+    if (appended != rp::Appended::written) {
         rp::close_file(state.recording);
         state.recording = nullptr;
     }

@@ -28,9 +28,9 @@ unsigned long last_error();
 // Opens the file for appending, shared with other writers, created when missing; null on failure.
 Handle open_for_append(const char* path);
 // One write of all the bytes at the file's end, under a lock that every recording process
-// shares; false when it did not go through whole.
-bool append(Handle file, const void* bytes, std::size_t count);
-std::uint64_t file_size(Handle file);
+// shares, when the file then stays within limit bytes.
+enum class Appended { written, no_room, failed };
+Appended append(Handle file, const void* bytes, std::size_t count, std::uint64_t limit);
 void close_file(Handle file);
 
 std::uint64_t monotonic_us();

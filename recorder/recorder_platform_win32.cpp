@@ -62,21 +62,21 @@ Handle open_for_append(const char* path) {
 // Every process that records into the file takes the same lock, a byte far beyond any recording,
 // for the time of its write at the end: so the records of two processes never overlap, whether
 // or not the system appends atomically.
-bool append(Handle file, const void* bytes, std::size_t count) {
+Appended append(Handle file, const void* bytes, std::size_t count, std::uint64_t limit) {
     OVERLAPPED region{};
     region.OffsetHigh = 0x40000000;
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region)) return false;
-    DWORD written = 0;
-    const bool done = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
-                      WriteFile(file, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region)) return Appended::failed;
+    LARGE_INTEGER end{};
+    Appended appended = Appended::failed;
+    if (SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) {
+        DWORD written = 0;
+        if (static_cast<std::uint64_t>(end.QuadPart) + count > limit)
+            appended = Appended::no_room;
+        else if (WriteFile(file, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count)
+            appended = Appended::written;
+    }
     UnlockFileEx(file, 0, 1, 0, &region);
-    return done;
-}
-
-std::uint64_t file_size(Handle file) {
-    DWORD high = 0;
-    const DWORD low = GetFileSize(file, &high);
-    return (std::uint64_t(high) << 32) | low;
+    return appended;
 }
 
 void close_file(Handle file) { CloseHandle(file); }

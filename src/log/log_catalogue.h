@@ -102,6 +102,8 @@ enum class LogText : std::size_t {
     answer_refused_size,
     answer_refused_no_buffer,
     no_request,
+    // Not a text: the number of texts. A new one goes before it.
+    count,
 };
 
 struct LogMessage {
@@ -320,7 +322,7 @@ constexpr bool log_messages_in_order() {
     return true;
 }
 static_assert(log_messages_in_order(), "each message stands at the place of its LogText");
-static_assert(static_cast<std::size_t>(LogText::no_request) + 1 == log_message_count, "every LogText has its message");
+static_assert(static_cast<std::size_t>(LogText::count) == log_message_count, "every LogText has its message");
 
 constexpr const LogMessage& log_message_of(LogText text) { return log_messages[static_cast<std::size_t>(text)]; }
 

@@ -129,10 +129,12 @@ class RunDir:
 
 
 class LiveHost:
-    """mediahost reading commands from a pipe, one at a time."""
+    """mediahost reading commands from a pipe, one at a time. shown_exe: the executable's path as
+    the module writes it, when its bytes are not those of the path."""
 
-    def __init__(self, run_dir, env=None):
+    def __init__(self, run_dir, env=None, shown_exe=None):
         self.run_dir = run_dir
+        self.shown_exe = run_dir.exe if shown_exe is None else shown_exe
         full_env = {"NLSIM_JOURNAL": "journal.txt"}
         full_env.update(env or {})
         self.lines = []
@@ -156,7 +158,7 @@ class LiveHost:
             # The host writes its answer once the module has returned: the log is read after it.
             done = self.process.poll() is not None or self.answers(text) > answers
             held, difference = mediatest.first_difference(read_file(log) if os.path.exists(log) else b"",
-                                                          expected, BUILD, self.run_dir.exe)
+                                                          expected, BUILD, self.shown_exe)
             if difference:
                 self.fail_command(text, difference)
             if held == len(expected):
@@ -424,12 +426,12 @@ class InstallFolder(Case):
     def test_folder_outside_the_ansi_code_page(self):
         run_dir = session_dir("install_" + self.FOLDER)
         run_dir.write("_logger", "level=0\n")
-        host = LiveHost(run_dir)
+        shown = run_dir.exe.encode("cp1252", errors="replace") if BUILD.windows else run_dir.exe.encode()
+        host = LiveHost(run_dir, shown_exe=shown)
         host.command("start", START_OK)
         host.command("read 1", READ_1)
         host.command("stop", STOP_ALL)
         self.assertEqual(host.finish(), 0)
-        shown = run_dir.exe.encode("cp1252", errors="replace") if BUILD.windows else run_dir.exe.encode()
         mediatest.check_log(self, read_file(run_dir.file("media.log")), run_dir.expected_log(host.lines), BUILD, shown)
 
 

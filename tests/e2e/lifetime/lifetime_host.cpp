@@ -3,7 +3,7 @@
 //   lifetime_host reload MODULE BASELINE CYCLES EXPECTED_LOG [BOUNDS]
 //   lifetime_host start-stop MODULE BASELINE CYCLES EXPECTED_CYCLE_LOG [BOUNDS]
 //   lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]
-//   lifetime_host exit-running MODULE
+//   lifetime_host exit-running MODULE PROBE
 //   lifetime_host shared-runtime MODULE CYCLES
 //   BOUNDS: --max-handles N --max-bytes N (per cycle; 0.01 and 16 when not given)
 //   --plugin PLUGIN may stand before any command: PLUGIN, a DLL linked with the toolchain's shared
@@ -25,11 +25,14 @@
 // StartMedia, a read of gate 1 and StopMedia must work; after the unload "media.log" must be
 // EXPECTED_LOG. The cycles after the first must take no TLS slot and stay within the bounds.
 // shared-runtime: in a host that holds the toolchain's shared runtime (libgcc_s_dw2-1.dll), its
-// own or the plug-in's, CYCLES times: loads MODULE, calls OpenMedia and CloseMedia and unloads it. The shared runtime's
-// load count must stay as it was at every step (the module's attach and detach load and free nothing), and the shared
-// runtime's unwinder must know none of the module's frames (the module registers them with its own). exit-running:
-// loads MODULE, calls StartMedia (which must return 0) and ends the process with the fieldbus running and the module
-// loaded, as a host that exits without StopMedia does.
+// own or the plug-in's, CYCLES times: loads MODULE, calls OpenMedia and CloseMedia and unloads
+// it. The shared runtime's load count must stay as it was at every step (the module's attach and
+// detach load and free nothing), and its unwinder must know none of the module's frames (the
+// module registers them with its own).
+//
+// exit-running: loads and unloads PROBE (a DLL of the same DLL runtime that notes what its detach
+// runs), loads it again, loads MODULE, calls StartMedia (which must return 0) and ends the process
+// with the fieldbus running and both DLLs loaded, as a host that exits without StopMedia does.
 //
 // The figures go to standard output. Exit status: 0 when everything held, 1 when not, 2 on bad
 // usage.
@@ -342,7 +345,12 @@ bool shared_runtime(const Run& run) {
 
 // Ends the process while the library's background task runs: the module's detach comes at process
 // exit, after the task's thread was killed.
-int exit_running(const char* module_file) {
+int exit_running(const char* module_file, const char* probe_file) {
+    if (const HMODULE probe = LoadLibraryA(probe_file)) FreeLibrary(probe);
+    if (!LoadLibraryA(probe_file)) {
+        fail("the probe does not load", 0);
+        return 1;
+    }
     static MediaBinding module;
     std::string error;
     if (!module.load(module_file, error)) {
@@ -386,7 +394,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: lifetime_host reload|start-stop MODULE BASELINE CYCLES EXPECTED_LOG [BOUNDS]\n"
                  "       lifetime_host squeeze MODULE CYCLES EXPECTED_LOG FREE_KB [BOUNDS]\n"
-                 "       lifetime_host exit-running MODULE\n"
+                 "       lifetime_host exit-running MODULE PROBE\n"
                  "       lifetime_host shared-runtime MODULE CYCLES\n"
                  "--plugin PLUGIN may stand before any command\n"
                  "BOUNDS: --max-handles N --max-bytes N\n");
@@ -409,7 +417,7 @@ int main(int argc, char** argv) {
         argc -= 2;
         argv += 2;
     }
-    if (argc == 3 && std::strcmp(argv[1], "exit-running") == 0) return exit_running(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "exit-running") == 0) return exit_running(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "shared-runtime") == 0) {
         Run run;
         run.module = argv[2];

@@ -161,13 +161,20 @@ class Lifetime(unittest.TestCase):
         self.write("_logger", "level=0\n")
         self.write("lwconfig.lwc", CONFIG)
         host = os.path.join(self.directory, os.path.basename(ARGS.host))
+        probe_notes = os.path.join(self.directory, "dll_runtime_probe.txt")
         for run in range(1, ARGS.exit_runs + 1):
             with self.subTest(run=run):
-                result = BUILD.run([host, "exit-running", BUILD.host_path(ARGS.module)], cwd=self.directory,
-                                   timeout=60)
+                if os.path.exists(probe_notes):
+                    os.remove(probe_notes)
+                result = BUILD.run([host, "exit-running", BUILD.host_path(ARGS.module), BUILD.host_path(ARGS.probe)],
+                                   cwd=self.directory, timeout=60)
                 self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
                 with open(os.path.join(self.directory, "media.log"), "rb") as f:
                     mediatest.check_log(self, f.read(), EXIT_RUNNING_LOG, BUILD, BUILD.host_path(host))
+                # The unload runs the DLL's detach and then the runtime's exit functions; the
+                # process exit only the detach.
+                with open(probe_notes) as f:
+                    self.assertEqual(f.read(), "detach at unload\nstatic destructor\ndetach at process exit\n")
 
 
 if __name__ == "__main__":
@@ -175,6 +182,7 @@ if __name__ == "__main__":
     for option in ("--host", "--module", "--baseline", "--simulator", "--recorder"):
         parser.add_argument(option, required=True)
     parser.add_argument("--threaded-library")
+    parser.add_argument("--probe", help="a DLL of the module's DLL runtime that notes what its detach runs")
     parser.add_argument("--plugin", help="a DLL linked with the shared runtime, which the host loads first")
     parser.add_argument("--runtime-dll", action="append", default=[],
                         help="a DLL of the host's shared runtime, copied beside it")

@@ -45,6 +45,44 @@ def expected_pattern(expected, dir_text, log):
     return re.compile(pattern + r"\Z", re.S)
 
 
+def check_case(build, lwlog, runs, name, sections, show=False):
+    """Runs the case's session in a folder of the run and lwlog over its log; gives the problems
+    (none when lwlog's outputs are the expected ones), with the details on standard error."""
+    run_dir = runs.folder(name)
+    run_scenario.lay_out(build, run_dir, sections)
+
+    host = os.path.join(run_dir, build.program("mediahost"))
+    session = build.run([host, "--script", "script.txt"], cwd=run_dir)
+    log_path = os.path.join(run_dir, "media.log")
+    if not os.path.exists(log_path):
+        sys.stderr.write("the session wrote no media.log\n%s" % session.stderr.decode(errors="replace"))
+        return ["no media.log"]
+    with open(log_path, "rb") as f:
+        log = f.read()
+    exe_path = build.host_path(host)
+    dir_text = exe_path[:exe_path.rfind("\\") + 1]
+
+    lwlog_args = sections.get("args", "--config lwconfig.lwc").split()
+    problems = []
+    for section, extra in (("report", []), ("csv", ["--csv"])):
+        result = build.run([lwlog] + lwlog_args + extra, cwd=run_dir)
+        output = result.stdout.replace(b"\r\n", b"\n").decode(errors="replace")
+        if show:
+            print("[%s]\n%s" % (section, output), end="")
+            continue
+        if result.returncode != 0:
+            sys.stderr.write("lwlog %s: exit status %d\n%s" % (
+                " ".join(lwlog_args + extra), result.returncode, result.stderr.decode(errors="replace")))
+            problems.append("lwlog's exit status %d" % result.returncode)
+        if section in sections and not expected_pattern(sections[section], dir_text, log).match(output):
+            sys.stderr.write("lwlog's %s differs\n--- expected\n%s--- actual\n%s" % (
+                section, sections[section], output))
+            problems.append("lwlog's %s differs" % section)
+    if problems:
+        sys.stderr.write("--- media.log\n%s" % log.decode(errors="replace"))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
@@ -60,39 +98,7 @@ def main():
     if "script" in sections:
         sections["script"] *= int(sections.get("repeat", "1").strip() or "1")
     runs = mediatest.RunFolders(build, "lwlog")
-    run_dir = runs.folder(name)
-    run_scenario.lay_out(build, run_dir, sections)
-
-    host = os.path.join(run_dir, build.program("mediahost"))
-    session = build.run([host, "--script", "script.txt"], cwd=run_dir)
-    log_path = os.path.join(run_dir, "media.log")
-    if not os.path.exists(log_path):
-        sys.stderr.write("the session wrote no media.log\n%s" % session.stderr.decode(errors="replace"))
-        runs.finish(False)
-        return 1
-    with open(log_path, "rb") as f:
-        log = f.read()
-    exe_path = build.host_path(host)
-    dir_text = exe_path[:exe_path.rfind("\\") + 1]
-
-    lwlog_args = sections.get("args", "--config lwconfig.lwc").split()
-    ok = True
-    for section, extra in (("report", []), ("csv", ["--csv"])):
-        result = build.run([args.lwlog] + lwlog_args + extra, cwd=run_dir)
-        output = result.stdout.replace(b"\r\n", b"\n").decode(errors="replace")
-        if args.show:
-            print("[%s]\n%s" % (section, output), end="")
-            continue
-        if result.returncode != 0:
-            sys.stderr.write("lwlog %s: exit status %d\n%s" % (
-                " ".join(lwlog_args + extra), result.returncode, result.stderr.decode(errors="replace")))
-            ok = False
-        if section in sections and not expected_pattern(sections[section], dir_text, log).match(output):
-            sys.stderr.write("lwlog's %s differs\n--- expected\n%s--- actual\n%s" % (
-                section, sections[section], output))
-            ok = False
-    if not ok:
-        sys.stderr.write("--- media.log\n%s" % log.decode(errors="replace"))
+    ok = not check_case(build, args.lwlog, runs, name, sections, args.show)
     runs.finish(ok)
     return 0 if ok else 1
 

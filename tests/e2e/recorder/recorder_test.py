@@ -11,7 +11,8 @@ fresh folder holding mediahost, the module, the recorder, the simulator as the r
 - the size cap, a host that dies without unloading, and two processes recording into one file
   at once leave a recording that lwrec reads whole;
 - a library path that names the recorder itself, or a library that does not load, is a note of
-  the recording; without settings, or with recording off, the recorder only forwards.
+  the recording; without settings, with recording off, or with a recording that cannot be
+  written, the recorder only forwards.
 """
 import csv
 import io
@@ -182,20 +183,47 @@ class Recorder(unittest.TestCase):
             ("bad_line", "library=%s\nrecord=yes\n" % REAL, 0, "nlrecorder.ini: line 2 is not understood"),
             ("no_settings", None, 0, None),
             ("recording_off", "library=%s\nrecord=off\n" % REAL, 0, None),
+            # A recording that cannot be written: the calls go on.
+            ("recording_unwritable", "library=%s\n" % REAL, 0, None),
         ]
         for name, settings, started, note in cases:
             with self.subTest(case=name):
                 path = self.folder(name, settings=settings)
+                recording = os.path.join(path, RECORDING)
+                if name == "recording_unwritable":
+                    os.mkdir(recording)
                 code, out = self.host(path, ["start", "read 1", "stop"])
                 self.assertTrue(out.startswith(b"start: %d" % started), out)
-                recording = os.path.join(path, RECORDING)
                 if note is None:
-                    self.assertFalse(os.path.exists(recording))
+                    self.assertFalse(os.path.isfile(recording))
                     self.assertIn(b"read 1: status 1", out)
                     continue
                 status, report = self.lwrec(path, RECORDING)
                 self.assertEqual(status, 0, report)
                 self.assertIn("note: " + note.replace("<FOLDER>", BUILD.host_path(path)), report)
+
+    def test_lwrec_exit_status(self):
+        path = self.folder("lwrec")
+        self.assertEqual(self.probe(path, "calls", "3").returncode, 0)
+        self.write(path, "settings.txt", "library=x\n")
+        os.mkdir(os.path.join(path, "folder"))
+        cases = [
+            # arguments, exit status, the start of standard output or "" when it stays empty
+            ([RECORDING], 0, "nlrecorder.nlr: 1 session, 6 records"),
+            ([], 0, "nlrecorder.nlr: 1 session, 6 records"),
+            (["--csv", RECORDING], 0, "gate,function,calls"),
+            (["settings.txt"], 1, ""),
+            (["nowhere.nlr"], 2, ""),
+            (["--html", "folder", RECORDING], 2, "nlrecorder.nlr: 1 session"),
+            (["--html"], 4, ""),
+            (["--tail", RECORDING], 4, ""),
+            ([RECORDING, RECORDING], 4, ""),
+        ]
+        for argv, expected, output in cases:
+            with self.subTest(argv=argv):
+                status, out = self.lwrec(path, *argv)
+                self.assertEqual(status, expected, out)
+                self.assertTrue(out.startswith(output) if output else out == "", out)
 
 
 if __name__ == "__main__":

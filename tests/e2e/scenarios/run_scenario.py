@@ -14,10 +14,12 @@ to the next section verbatim:
   [journal]  the simulator's journal (optional)
   [log]      "media.log" (absent: no log file may be written)
 
-Lines before the first section are a description. In [log], <TIME> stands for the time text
-and <EXE> for mediahost's path as the module reports it; in [log] and [output], <DIR> stands for
-the directory that the module takes from that path (empty natively, where paths have no
-backslash). Each run gets a fresh directory holding mediahost, the module and the simulator, so
+Lines before the first section are a description. A line "<<NAME>>" in any section stands for
+the lines of fragments/NAME.txt, the parts that many scenarios share (the library's start, a
+start's last two steps, a whole stop, in the log and in the journal). In [log], <TIME> stands
+for the time text and <EXE> for mediahost's path as the module reports it; in [log] and
+[output], <DIR> stands for the directory that the module takes from that path (empty natively,
+where paths have no backslash). Each run gets a fresh directory holding mediahost, the module and the simulator, so
 that the module finds "lwconfig.lwc" and the library beside the executable.
 """
 import argparse
@@ -29,17 +31,25 @@ import sys
 import mediatest
 
 
+FRAGMENTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fragments")
+
+
+def read_text(path):
+    with open(path, encoding="utf-8", newline="\n") as f:
+        return f.read()
+
+
 def read_sections(path):
     sections = {}
     current = None
-    with open(path, encoding="utf-8", newline="\n") as f:
-        for line in f:
-            stripped = line.rstrip("\n")
-            if stripped.startswith("[") and stripped.endswith("]") and " " not in stripped:
-                current = stripped[1:-1]
-                sections[current] = ""
-            elif current is not None:
-                sections[current] += line
+    for line in read_text(path).splitlines(keepends=True):
+        stripped = line.rstrip("\n")
+        if stripped.startswith("[") and stripped.endswith("]") and " " not in stripped:
+            current = stripped[1:-1]
+            sections[current] = ""
+        elif current is not None:
+            fragment = re.fullmatch(r"<<(\w+)>>", stripped)
+            sections[current] += read_text(os.path.join(FRAGMENTS, fragment.group(1) + ".txt")) if fragment else line
     return sections
 
 

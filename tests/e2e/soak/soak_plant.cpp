@@ -40,7 +40,7 @@ std::string soak_network(std::uint64_t pairs, std::uint64_t busy_write_period) {
         text += read % read_fault_period == read_fault_period - 1 ? " 11" : " 0";
     text += "\nfault NLGateWrite";
     for (std::uint64_t write = 0; write < pairs / 2; ++write)
-        text += write % busy_write_period == busy_write_period - 1 ? " 200 0" : " 0";
+        text += write % busy_write_period == first_busy_write % busy_write_period ? " 200 0" : " 0";
     return text + "\n";
 }
 

@@ -30,9 +30,11 @@ inline const SoakGate& soak_pair_gate(std::uint64_t pair) { return soak_gates[(p
 
 // Every NLGateRead in read_fault_period answers 11 (the module then reads on the net); every
 // write in busy_write_period (1000 unless the run asks for another) is first answered 200 (the
-// module pauses 50 to 149 ms and retries).
+// module pauses 50 to 149 ms and retries). The first busy write is write 999 in any run, before
+// the memory baseline at pair 10,000: the retry path's first pages are not counted as growth.
 constexpr std::uint64_t read_fault_period = 10;
 constexpr std::uint64_t default_busy_write_period = 1000;
+constexpr std::uint64_t first_busy_write = default_busy_write_period - 1;
 
 // "lwconfig.lwc" for the five gates.
 std::string soak_configuration();
