@@ -191,7 +191,8 @@ void note_other_folder(std::ostream& notes) {
     std::string folder = config.substr(0, config.size() - std::strlen(config_file_name));
     if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
     const std::string here = platform::current_directory();
-    if (folder.empty() || platform::same_file(folder, here)) return;
+    // A folder that the narrow path cannot name (letters outside the code page) is not compared.
+    if (folder.empty() || !std::ifstream(config).is_open() || platform::same_file(folder, here)) return;
     notes << "note: the current folder " << here << " is not mediahost's own (" << folder
           << "): the module reads lwconfig.lwc there, but " << log_settings_file_name << ", " << log_file_name
           << " and the simulator's network file here\n";
