@@ -117,8 +117,8 @@ std::string read_value(Words& words, Network& network) {
 }
 
 // FUNCTION[:VARIABLE], for a function that takes rules; a live rule's variable must exist.
-std::string read_target(Words& words, const char* kind, const Network& network, RuleSource source,
-                        std::string& target, std::string& function, std::string& variable) {
+std::string read_target(Words& words, const char* kind, const Network& network, RuleSource source, std::string& target,
+                        std::string& function, std::string& variable) {
     target = words.next();
     const std::size_t colon = target.find(':');
     function = target.substr(0, colon);

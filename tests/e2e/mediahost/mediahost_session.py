@@ -368,7 +368,7 @@ class Session(unittest.TestCase):
         self.assertEqual(out[-1], "stop: 0")
 
     def test_every_tool_prints_its_usage(self):
-        for tool in ("mediahost", "lwcheck", "lwlog"):
+        for tool in ("mediahost", "lwcheck", "lwlog", "lwrec"):
             for flag in ("-h", "--help", "/?"):
                 with self.subTest(tool=tool, flag=flag):
                     folder = os.path.join(BUILD.binary_dir, "tools", tool)

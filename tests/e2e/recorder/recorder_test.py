@@ -202,6 +202,29 @@ class Recorder(unittest.TestCase):
                 self.assertEqual(status, 0, report)
                 self.assertIn("note: " + note.replace("<FOLDER>", BUILD.host_path(path)), report)
 
+    def test_lwrec_exit_status(self):
+        path = self.folder("lwrec")
+        self.assertEqual(self.probe(path, "calls", "3").returncode, 0)
+        self.write(path, "settings.txt", "library=x\n")
+        os.mkdir(os.path.join(path, "folder"))
+        cases = [
+            # arguments, exit status, the start of standard output or "" when it stays empty
+            ([RECORDING], 0, "nlrecorder.nlr: 1 session, 6 records"),
+            ([], 0, "nlrecorder.nlr: 1 session, 6 records"),
+            (["--csv", RECORDING], 0, "gate,function,calls"),
+            (["settings.txt"], 1, ""),
+            (["nowhere.nlr"], 2, ""),
+            (["--html", "folder", RECORDING], 2, "nlrecorder.nlr: 1 session"),
+            (["--html"], 4, ""),
+            (["--tail", RECORDING], 4, ""),
+            ([RECORDING, RECORDING], 4, ""),
+        ]
+        for argv, expected, output in cases:
+            with self.subTest(argv=argv):
+                status, out = self.lwrec(path, *argv)
+                self.assertEqual(status, expected, out)
+                self.assertTrue(out.startswith(output) if output else out == "", out)
+
 
 if __name__ == "__main__":
     parser = mediatest.argument_parser()

@@ -1,6 +1,6 @@
 #pragma once
-// The soak's memory check: the process's resident memory (working set). Test code only: the
-// module and the tools never ask for it.
+// The soak's memory check: the process's resident memory not backed by files (the working set
+// under Windows). Test code only: the module and the tools never ask for it.
 
 #include <cstddef>
 

@@ -4,8 +4,8 @@
 // --busy-write-period N: a long run spends its time in the module's retry pauses otherwise).
 //
 // Each answer is checked against a model of the plant; at the end the log must have stopped at
-// its 1 MB cap and still carry its closing line. With --check-memory the resident memory after
-// the first 10,000 pairs and at the end must differ by less than 1 %. The summary line, with a
+// its 1 MB cap and still carry its closing line. With --check-memory the resident memory at the
+// end must be less than 1 % above that after the first 10,000 pairs. The summary line, with a
 // digest of every answer, is the same in every build for the same number of pairs.
 //
 // usage: soak_driver --module FILE --pairs N [--busy-write-period N] [--check-memory] [--expect-digest HEX]
@@ -206,8 +206,9 @@ int main(int argc, char** argv) {
             baseline_memory ? (double(final_memory) - double(baseline_memory)) / double(baseline_memory) : 1;
         std::printf("resident memory after %" PRIu64 " pairs %zu bytes, at the end %zu bytes (%+.3f %%)\n",
                     memory_baseline_pair, baseline_memory, final_memory, growth * 100);
-        if (baseline_memory == 0 || growth >= 0.01 || growth <= -0.01) {
-            std::printf("resident memory changed by 1 %% or more\n");
+        // Only growth is a leak: a machine short of memory may page out what the run touched early.
+        if (baseline_memory == 0 || growth >= 0.01) {
+            std::printf("resident memory grew by 1 %% or more\n");
             ok = false;
         }
     }
