@@ -41,9 +41,9 @@ $(addprefix suite-,$(PRESETS)): suite-%:
 	@echo "=== $* tests ==="; cd build/$* && ctest --output-on-failure -j $(JOBS) $(CTEST_SELECT) \
 	  || echo " $*" >> $(CURDIR)/$(SUITES_FAILED)
 suite-format:
-	@echo "=== format check ==="; $(MAKE) --no-print-directory format-check || echo " format" >> $(SUITES_FAILED)
+	@echo "=== format check ==="; ( $(FORMAT_CHECK) ) || echo " format" >> $(SUITES_FAILED)
 suite-lint:
-	@echo "=== lint ==="; $(MAKE) --no-print-directory lint || echo " lint" >> $(SUITES_FAILED)
+	@echo "=== lint ==="; ( $(LINT) ) || echo " lint" >> $(SUITES_FAILED)
 
 demo: build-win32
 	@scripts/demo build/win32
@@ -101,17 +101,21 @@ format:
 	@scripts/install-deps format
 	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
 
+# As shell commands of their own, so that make check and make test run them as their suites.
+FORMAT_CHECK = scripts/install-deps --check format && \
+  unformatted=$$($(CLANG_FORMAT) --dry-run $(FORMAT_FILES) 2>&1 | \
+    sed -n 's/^\([^ :]*\):[0-9]*:[0-9]*: .*-Wclang-format-violations.*/\1/p' | sort -u | tr '\n' ' ') && \
+  if [ -n "$$unformatted" ]; then echo "not formatted (make format rewrites them): $$unformatted" | fold -s -w 100; false; fi
 format-check:
-	@scripts/install-deps --check format
-	@unformatted=$$($(CLANG_FORMAT) --dry-run $(FORMAT_FILES) 2>&1 | sed -n 's/^\([^ :]*\):[0-9]*:[0-9]*: .*-Wclang-format-violations.*/\1/p' | sort -u | tr '\n' ' '); \
-	if [ -n "$$unformatted" ]; then echo "not formatted (make format rewrites them): $$unformatted" | fold -s -w 100; exit 1; fi
+	@$(FORMAT_CHECK)
 
 # clang-tidy 14 (.clang-tidy) over the native preset's sources, from the compile_commands.json of a
 # clang configuration of that preset in build/lint (clang-tidy reads no GCC-only flag there).
+LINT = scripts/install-deps lint && \
+  cmake --preset native -B build/lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ && \
+  scripts/lint build/lint $(JOBS)
 lint:
-	@scripts/install-deps lint
-	@cmake --preset native -B build/lint -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	@scripts/lint build/lint $(JOBS)
+	@$(LINT)
 
 clean:
 	rm -rf build dist
