@@ -88,6 +88,14 @@ const std::vector<LoggedLine> five_marked = {{level_info, "StartMedia", "NLGateM
                                              {level_info, "StartMedia", "NLGateMark: marked c"},
                                              {level_info, "StartMedia", "NLGateMark: marked d"},
                                              {level_info, "StartMedia", "NLGateMark: marked e"}};
+const std::vector<LoggedLine> five_running =
+    five_loaded + five_marked +
+    std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
+                            {level_info, "StartMedia", "NLBacktaskLaunch: ok "}};
+const std::vector<LoggedLine> all_stopped = {{level_info, "StopMedia", "NLBacktaskStop: ok"},
+                                             {level_info, "StopMedia", "NLDrvClose: ok"},
+                                             {level_info, "StopMedia", "NLConfigUnload: ok"},
+                                             {level_info, "StopMedia", "NLStop: ok"}};
 
 struct StartCase {
     const char* what;
@@ -179,17 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{level_info, "StopMedia", "NLDrvClose: ok"},
                    {level_info, "StopMedia", "NLConfigUnload: ok"},
                    {level_info, "StopMedia", "NLStop: ok"}}},
-        StartCase{"every_step_succeeds",
-                  five_gates.c_str(),
-                  {},
-                  0,
-                  five_loaded + five_marked +
-                      std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
-                                              {level_info, "StartMedia", "NLBacktaskLaunch: ok "}},
-                  {{level_info, "StopMedia", "NLBacktaskStop: ok"},
-                   {level_info, "StopMedia", "NLDrvClose: ok"},
-                   {level_info, "StopMedia", "NLConfigUnload: ok"},
-                   {level_info, "StopMedia", "NLStop: ok"}}},
+        StartCase{"every_step_succeeds", five_gates.c_str(), {}, 0, five_running, all_stopped},
         // Any nonzero byte is a query's true.
         StartCase{"queries_answer_other_nonzero_bytes",
                   five_gates.c_str(),
@@ -197,20 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {NlFunction::NLIsDrvOpened, {0x80}},
                    {NlFunction::NLIsConfigLoaded, {0xff}}},
                   0,
-                  five_loaded + five_marked +
-                      std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
-                                              {level_info, "StartMedia", "NLBacktaskLaunch: ok "}},
-                  {{level_info, "StopMedia", "NLBacktaskStop: ok"},
-                   {level_info, "StopMedia", "NLDrvClose: ok"},
-                   {level_info, "StopMedia", "NLConfigUnload: ok"},
-                   {level_info, "StopMedia", "NLStop: ok"}}},
+                  five_running,
+                  all_stopped},
         StartCase{"closing_call_fails_and_the_rest_still_runs",
                   five_gates.c_str(),
                   {{NlFunction::NLDrvClose, {3}}},
                   0,
-                  five_loaded + five_marked +
-                      std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
-                                              {level_info, "StartMedia", "NLBacktaskLaunch: ok "}},
+                  five_running,
                   {{level_info, "StopMedia", "NLBacktaskStop: ok"},
                    {level_error, "StopMedia", "NLDrvClose: failed(3)"},
                    {level_info, "StopMedia", "NLConfigUnload: ok"},
@@ -219,9 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                   five_gates.c_str(),
                   {{NlFunction::NLBacktaskStop, {4}}},
                   0,
-                  five_loaded + five_marked +
-                      std::vector<LoggedLine>{{level_info, "StartMedia", "NLDrvOpen: ok "},
-                                              {level_info, "StartMedia", "NLBacktaskLaunch: ok "}},
+                  five_running,
                   {{level_error, "StopMedia", "NLBacktaskStop: failed(4)"},
                    {level_info, "StopMedia", "NLDrvClose: ok"},
                    {level_info, "StopMedia", "NLConfigUnload: ok"},
