@@ -3,6 +3,7 @@
 #include "log/log_catalogue.h"
 #include "log/log_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -26,6 +27,48 @@ constexpr ScopeName scope_names[] = {
 LineScope scope_named(std::string_view name) {
     for (const ScopeName& s : scope_names)
         if (s.name == name) return s.scope;
+    return LineScope::none;
+}
+
+// Whether n bytes are the same, compared eight at a time: the texts compared are short, and a
+// call of memcmp for each costs more than the comparison.
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n < sizeof(std::uint64_t)) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t))
+        if (word(a + i) != word(b + i)) return false;
+    const std::size_t last = n - sizeof(std::uint64_t);
+    return i == n || word(a + last) == word(b + last);
+}
+
+// The scope that `rest` begins with, followed by the separator, with its message; none if no
+// scope name stands there. The names are looked up by their first character. A scope name holds
+// no separator, so the first separator of a line that passes is the one after its scope.
+LineScope scope_at(std::string_view rest, std::string_view& message) {
+    static const auto by_first = [] {
+        std::array<std::vector<const ScopeName*>, 256> t;
+        for (const ScopeName& s : scope_names) t[static_cast<unsigned char>(s.name[0])].push_back(&s);
+        return t;
+    }();
+    if (rest.empty()) return LineScope::none;
+    const std::string_view separator(log_scope_separator);
+    for (const ScopeName* s : by_first[static_cast<unsigned char>(rest[0])]) {
+        const std::size_t size = s->name.size();
+        if (rest.size() >= size + separator.size() && same_bytes(rest.data() + size, separator.data(), separator.size()) &&
+            same_bytes(rest.data(), s->name.data(), size)) {
+            message = rest.substr(size + separator.size());
+            return s->scope;
+        }
+    }
     return LineScope::none;
 }
 
@@ -126,9 +169,9 @@ bool match(std::string_view message, const LogMessage& pattern, LogLine& out) {
         std::int64_t value = 0;
         switch (piece.field) {
         case LogField::none: {
-            const std::string_view text(piece.text, piece.length);
-            if (message.compare(at, text.size(), text) != 0) return false;
-            at += text.size();
+            if (message.size() - at < piece.length || !same_bytes(message.data() + at, piece.text, piece.length))
+                return false;
+            at += piece.length;
             break;
         }
         case LogField::text: out.text = message.substr(at); return true;
@@ -167,44 +210,104 @@ bool may_begin(std::size_t first, const LogMessage& pattern) {
 
 using Candidates = std::vector<const Pattern*>;
 
-// The patterns that a line may be, by its scope and its message's first character: a line is
-// tried only against the few texts that can match at all.
+// The fixed text that a pattern begins with; empty where it begins with a number or a name.
+std::string_view leading_text(const Pattern& p) {
+    const LogMessage& m = log_message_of(p.text);
+    if (m.piece_count == 0 || m.pieces[0].field != LogField::none) return {};
+    return {m.pieces[0].text, m.pieces[0].length};
+}
+
+// The patterns of one scope and first character, split once more by the character at the place
+// where their leading texts differ most. A pattern whose leading text ends before that place
+// stays in every part; each part keeps the table's order, so the first pattern that matches is
+// the same as when all are tried.
+struct CandidateGroup {
+    std::size_t position = 0;
+    Candidates all;
+    std::vector<Candidates> by_character;  // empty when splitting gains nothing
+
+    const Candidates& of(std::string_view message) const {
+        if (by_character.empty() || message.size() <= position) return all;
+        return by_character[static_cast<unsigned char>(message[position])];
+    }
+
+    // The size of the largest part when split at this place.
+    std::size_t largest_part(std::size_t at) const {
+        std::array<std::size_t, 256> sizes{};
+        std::size_t in_every_part = 0;
+        for (const Pattern* p : all) {
+            const std::string_view text = leading_text(*p);
+            if (text.size() <= at)
+                ++in_every_part;
+            else
+                ++sizes[static_cast<unsigned char>(text[at])];
+        }
+        return in_every_part + *std::max_element(sizes.begin(), sizes.end());
+    }
+
+    void split() {
+        std::size_t longest = 0;
+        for (const Pattern* p : all) longest = std::max(longest, leading_text(*p).size());
+        std::size_t best_size = all.size();
+        for (std::size_t at = 1; at < longest; ++at) {
+            const std::size_t largest = largest_part(at);
+            if (largest < best_size) {
+                best_size = largest;
+                position = at;
+            }
+        }
+        if (best_size == all.size()) return;
+        by_character.resize(256);
+        for (const Pattern* p : all) {
+            const std::string_view text = leading_text(*p);
+            for (std::size_t c = 0; c < by_character.size(); ++c)
+                if (text.size() <= position || static_cast<unsigned char>(text[position]) == c)
+                    by_character[c].push_back(p);
+        }
+    }
+};
+
+// The patterns that a line may be, by its scope, its message's first character and one more
+// character: a line is tried only against the one or two texts that can match at all.
 const Candidates& candidates(LineScope scope, std::string_view message) {
     static const auto table = [] {
-        std::vector<std::array<Candidates, first_character_count>> t(scope_count);
+        std::vector<std::array<CandidateGroup, first_character_count>> t(scope_count);
         for (const Pattern& p : patterns) {
             const LogMessage& message_of = log_message_of(p.text);
             auto& by_first = t[static_cast<std::size_t>(scope_named(message_of.scope))];
             for (std::size_t first = 0; first < first_character_count; ++first)
-                if (may_begin(first, message_of)) by_first[first].push_back(&p);
+                if (may_begin(first, message_of)) by_first[first].all.push_back(&p);
         }
+        for (auto& by_first : t)
+            for (CandidateGroup& group : by_first)
+                if (group.all.size() > 1) group.split();
         return t;
     }();
-    return table[static_cast<std::size_t>(scope)][first_character(message)];
+    return table[static_cast<std::size_t>(scope)][first_character(message)].of(message);
 }
 
 // Lowercase hexadecimal digits by table: a dump's digits and letters come in no order that a
 // branch could learn.
-bool is_hex_digit(char c) {
+unsigned is_hex_digit(char c) {
     static const auto table = [] {
-        std::array<bool, 256> t{};
-        for (const char* d = "0123456789abcdef"; *d; ++d) t[static_cast<unsigned char>(*d)] = true;
+        std::array<unsigned char, 256> t{};
+        for (const char* d = "0123456789abcdef"; *d; ++d) t[static_cast<unsigned char>(*d)] = 1;
         return t;
     }();
     return table[static_cast<unsigned char>(c)];
 }
 
 // A line of a buffer dump: 1 to 16 bytes as two lowercase hexadecimal digits, one blank between.
-// Tested a byte's group of three characters at a time.
+// Tested a byte's group of three characters at a time, without a branch per group: almost every
+// line that comes here is a dump.
 bool is_dump(std::string_view message) {
     const std::size_t size = message.size();
     if (size < 2 || size > 16 * 3 - 1 || size % 3 != 2) return false;
     const char* p = message.data();
-    for (std::size_t at = 0;; at += 3) {
-        if (!is_hex_digit(p[at]) || !is_hex_digit(p[at + 1])) return false;
-        if (at + 2 == size) return true;
-        if (p[at + 2] != ' ') return false;
-    }
+    unsigned ok = 1;
+    std::size_t at = 0;
+    for (; at + 2 < size; at += 3) ok &= is_hex_digit(p[at]) & is_hex_digit(p[at + 1]) & unsigned{p[at + 2] == ' '};
+    return (ok & is_hex_digit(p[at]) & is_hex_digit(p[at + 1])) != 0;
 }
 
 bool is_time_text(std::string_view t) {
@@ -216,10 +319,22 @@ bool is_time_text(std::string_view t) {
     return true;
 }
 
-int level_of_word(std::string_view word) {
-    for (int level : {level_info, level_warning, level_error})
-        if (word == log_level_word(level)) return level;
-    return word == log_level_word(-1) ? 3 : -1;
+struct LevelWord {
+    std::string_view word;
+    int level;
+};
+
+// The level that a line's first characters name, or -1. The words all have the same length.
+int level_of_line(std::string_view line) {
+    static const std::array<LevelWord, 4> words = {{{log_level_word(level_info), level_info},
+                                                    {log_level_word(level_warning), level_warning},
+                                                    {log_level_word(level_error), level_error},
+                                                    {log_level_word(-1), 3}}};
+    if (line.size() < log_level_word_length) return -1;
+    for (const LevelWord& w : words)
+        if (w.word[0] == line[0] && std::memcmp(w.word.data(), line.data(), log_level_word_length) == 0)
+            return w.level;
+    return -1;
 }
 
 LogLine bad(const char* reason) {
@@ -255,15 +370,15 @@ bool is_frame_line(std::string_view line, const char* prefix) {
 }
 
 LogLine parse_log_line(std::string_view line) {
-    const int level = level_of_word(line.substr(0, log_level_word_length));
+    const int level = level_of_line(line);
     if (level < 0) return bad("no level word");
-    const std::size_t separator = line.find(std::string_view(log_scope_separator), log_level_word_length);
-    if (separator == std::string_view::npos) return bad("no scope");
-    const std::string_view scope_name = line.substr(log_level_word_length, separator - log_level_word_length);
-    const LineScope scope = scope_named(scope_name);
-    if (scope == LineScope::none) return bad("unknown scope");
+    std::string_view message;
+    const LineScope scope = scope_at(line.substr(log_level_word_length), message);
+    if (scope == LineScope::none)
+        return bad(line.find(std::string_view(log_scope_separator), log_level_word_length) == std::string_view::npos
+                       ? "no scope"
+                       : "unknown scope");
 
-    const std::string_view message = line.substr(separator + std::strlen(log_scope_separator));
     LogLine out;
     out.level = level;
     out.scope = scope;
@@ -273,13 +388,16 @@ LogLine parse_log_line(std::string_view line) {
     }
     for (const Pattern* p : candidates(scope, message)) {
         const LogMessage& pattern = log_message_of(p->text);
-        LogLine candidate = out;
-        if (match(message, pattern, candidate)) {
-            candidate.kind = p->kind;
-            candidate.call = p->call;
-            candidate.message = &pattern;
-            return candidate;
+        if (match(message, pattern, out)) {
+            out.kind = p->kind;
+            out.call = p->call;
+            out.message = &pattern;
+            return out;
         }
+        out.id = 0;
+        out.code = 0;
+        out.number = 0;
+        out.text = {};
     }
     out.reason = "not a text of this scope";
     out.kind = LineKind::bad;
