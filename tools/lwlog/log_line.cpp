@@ -297,17 +297,61 @@ unsigned is_hex_digit(char c) {
     return table[static_cast<unsigned char>(c)];
 }
 
+using Word = std::uint64_t;
+constexpr Word every_byte = ~Word{0} / 0xFF;  // 0x01 in each byte
+constexpr Word high_bits = every_byte * 0x80;
+
+Word word_at(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The high bit of each byte of eight dump characters beginning at a place of this remainder by
+// three where a blank stands. Made through memory, like the words it is compared with.
+Word blank_places(std::size_t remainder) {
+    static const auto masks = [] {
+        std::array<Word, 3> m{};
+        for (std::size_t r = 0; r < m.size(); ++r) {
+            unsigned char bytes[sizeof(Word)];
+            for (std::size_t j = 0; j < sizeof bytes; ++j) bytes[j] = (r + j) % 3 == 2 ? 0x80 : 0;
+            std::memcpy(&m[r], bytes, sizeof bytes);
+        }
+        return m;
+    }();
+    return masks[remainder];
+}
+
+// Whether eight characters of a dump are lowercase hexadecimal digits, and blanks where `blanks`
+// says, all eight bytes at once. A byte with its high bit set is neither.
+bool is_dump_word(Word x, Word blanks) {
+    const Word y = x | high_bits;  // no borrow between bytes in the subtractions below
+    const Word digit = (y - every_byte * '0') & ~(y - every_byte * ('9' + 1));
+    const Word letter = (y - every_byte * 'a') & ~(y - every_byte * ('f' + 1));
+    const Word hex = (digit | letter) & ~x & high_bits;
+    const Word t = x ^ (every_byte * ' ');
+    const Word blank = ~(((t & ~high_bits) + ~high_bits) | t) & high_bits;
+    return ((hex & ~blanks) | (blank & blanks)) == high_bits;
+}
+
 // A line of a buffer dump: 1 to 16 bytes as two lowercase hexadecimal digits, one blank between.
-// Tested a byte's group of three characters at a time, without a branch per group: almost every
+// Tested eight characters at a time, the last eight overlapping the ones before: almost every
 // line that comes here is a dump.
 bool is_dump(std::string_view message) {
     const std::size_t size = message.size();
     if (size < 2 || size > 16 * 3 - 1 || size % 3 != 2) return false;
     const char* p = message.data();
-    unsigned ok = 1;
+    if (size < sizeof(Word)) {
+        unsigned ok = 1;
+        std::size_t at = 0;
+        for (; at + 2 < size; at += 3) ok &= is_hex_digit(p[at]) & is_hex_digit(p[at + 1]) & unsigned{p[at + 2] == ' '};
+        return (ok & is_hex_digit(p[at]) & is_hex_digit(p[at + 1])) != 0;
+    }
+    bool ok = true;
     std::size_t at = 0;
-    for (; at + 2 < size; at += 3) ok &= is_hex_digit(p[at]) & is_hex_digit(p[at + 1]) & unsigned{p[at + 2] == ' '};
-    return (ok & is_hex_digit(p[at]) & is_hex_digit(p[at + 1])) != 0;
+    for (; at + sizeof(Word) <= size; at += sizeof(Word)) ok &= is_dump_word(word_at(p + at), blank_places(at % 3));
+    const std::size_t last = size - sizeof(Word);
+    return ok && (at == size || is_dump_word(word_at(p + last), blank_places(last % 3)));
 }
 
 bool is_time_text(std::string_view t) {

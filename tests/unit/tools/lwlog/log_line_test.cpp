@@ -100,6 +100,10 @@ const Recognised recognised[] = {
     {"info:    ReadMedia: buffer to write:", LineKind::dump_heading, LineScope::read_media, LibraryCall::none, 0, 0, 0,
      ""},
     {"info:    ReadMedia: 0a", LineKind::dump, LineScope::read_media, LibraryCall::none, 0, 0, 0, ""},
+    {"info:    ReadMedia: 0a 1b", LineKind::dump, LineScope::read_media, LibraryCall::none, 0, 0, 0, ""},
+    {"info:    ReadMedia: 00 9f a0", LineKind::dump, LineScope::read_media, LibraryCall::none, 0, 0, 0, ""},
+    {"info:    ReadMedia: 01 23 45 67 89 ab cd ef 10 32 54 76 98 ba dc", LineKind::dump, LineScope::read_media,
+     LibraryCall::none, 0, 0, 0, ""},
     {"info:    ReadMedia: NLGateWrite: ok writing id 12", LineKind::write_ok, LineScope::read_media,
      LibraryCall::gate_write, 12, 0, 0, ""},
     {"error:   ReadMedia: NLGateWrite: failed(200) writing id 13", LineKind::write_failed, LineScope::read_media,
@@ -158,6 +162,14 @@ TEST(LogLine, RefusesWhatTheModuleDoesNotWrite) {
         {"info:    ReadMedia: 0a  1b", "not a text of this scope"},
         {"info:    ReadMedia: 0a 1b ", "not a text of this scope"},
         {"info:    ReadMedia: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "not a text of this scope"},
+        // A full dump with one wrong character, at the start, in the middle, at the end, where a
+        // blank belongs, and a byte with its high bit set: each is found wherever it stands.
+        {"info:    ReadMedia: g0 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "not a text of this scope"},
+        {"info:    ReadMedia: 00 00 00 00 00 00 00 0: 00 00 00 00 00 00 00 00", "not a text of this scope"},
+        {"info:    ReadMedia: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0/", "not a text of this scope"},
+        {"info:    ReadMedia: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00`00", "not a text of this scope"},
+        {"info:    ReadMedia: 00 00 00 00 00 00 00 00 00 00 \xb0\xb0 00 00 00 00 00", "not a text of this scope"},
+        {"info:    ReadMedia: 0a:1b", "not a text of this scope"},
         {"info:    StopMedia: 00 00", "not a text of this scope"},  // only requests are dumped
     };
     for (const auto& c : cases) {
