@@ -286,72 +286,44 @@ const Candidates& candidates(LineScope scope, std::string_view message) {
     return table[static_cast<std::size_t>(scope)][first_character(message)].of(message);
 }
 
-// Lowercase hexadecimal digits by table: a dump's digits and letters come in no order that a
-// branch could learn.
-unsigned is_hex_digit(char c) {
+// For every pair of characters, taken as one 16-bit index, whether they are a byte in lowercase
+// hexadecimal: a dump's digits and letters come in no order that a branch could learn, and one
+// look-up takes both.
+const unsigned char* hex_byte_table() {
     static const auto table = [] {
-        std::array<unsigned char, 256> t{};
-        for (const char* d = "0123456789abcdef"; *d; ++d) t[static_cast<unsigned char>(*d)] = 1;
+        std::vector<unsigned char> t(1 << 16);
+        std::array<bool, 256> digit{};
+        for (const char* d = "0123456789abcdef"; *d; ++d) digit[static_cast<unsigned char>(*d)] = true;
+        for (unsigned first = 0; first < 256; ++first)
+            for (unsigned second = 0; second < 256; ++second) {
+                const unsigned char pair[2] = {static_cast<unsigned char>(first), static_cast<unsigned char>(second)};
+                std::uint16_t index;
+                std::memcpy(&index, pair, sizeof index);
+                t[index] = digit[first] && digit[second];
+            }
         return t;
     }();
-    return table[static_cast<unsigned char>(c)];
+    return table.data();
 }
 
-using Word = std::uint64_t;
-constexpr Word every_byte = ~Word{0} / 0xFF;  // 0x01 in each byte
-constexpr Word high_bits = every_byte * 0x80;
-
-Word word_at(const char* p) {
-    Word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// The high bit of each byte of eight dump characters beginning at a place of this remainder by
-// three where a blank stands. Made through memory, like the words it is compared with.
-Word blank_places(std::size_t remainder) {
-    static const auto masks = [] {
-        std::array<Word, 3> m{};
-        for (std::size_t r = 0; r < m.size(); ++r) {
-            unsigned char bytes[sizeof(Word)];
-            for (std::size_t j = 0; j < sizeof bytes; ++j) bytes[j] = (r + j) % 3 == 2 ? 0x80 : 0;
-            std::memcpy(&m[r], bytes, sizeof bytes);
-        }
-        return m;
-    }();
-    return masks[remainder];
-}
-
-// Whether eight characters of a dump are lowercase hexadecimal digits, and blanks where `blanks`
-// says, all eight bytes at once. A byte with its high bit set is neither.
-bool is_dump_word(Word x, Word blanks) {
-    const Word y = x | high_bits;  // no borrow between bytes in the subtractions below
-    const Word digit = (y - every_byte * '0') & ~(y - every_byte * ('9' + 1));
-    const Word letter = (y - every_byte * 'a') & ~(y - every_byte * ('f' + 1));
-    const Word hex = (digit | letter) & ~x & high_bits;
-    const Word t = x ^ (every_byte * ' ');
-    const Word blank = ~(((t & ~high_bits) + ~high_bits) | t) & high_bits;
-    return ((hex & ~blanks) | (blank & blanks)) == high_bits;
+unsigned is_hex_byte(const unsigned char* table, const char* p) {
+    std::uint16_t index;
+    std::memcpy(&index, p, sizeof index);
+    return table[index];
 }
 
 // A line of a buffer dump: 1 to 16 bytes as two lowercase hexadecimal digits, one blank between.
-// Tested eight characters at a time, the last eight overlapping the ones before: almost every
+// Tested a byte's group of three characters at a time, without a branch per group: almost every
 // line that comes here is a dump.
 bool is_dump(std::string_view message) {
     const std::size_t size = message.size();
     if (size < 2 || size > 16 * 3 - 1 || size % 3 != 2) return false;
+    const unsigned char* const table = hex_byte_table();
     const char* p = message.data();
-    if (size < sizeof(Word)) {
-        unsigned ok = 1;
-        std::size_t at = 0;
-        for (; at + 2 < size; at += 3) ok &= is_hex_digit(p[at]) & is_hex_digit(p[at + 1]) & unsigned{p[at + 2] == ' '};
-        return (ok & is_hex_digit(p[at]) & is_hex_digit(p[at + 1])) != 0;
-    }
-    bool ok = true;
+    unsigned ok = 1;
     std::size_t at = 0;
-    for (; at + sizeof(Word) <= size; at += sizeof(Word)) ok &= is_dump_word(word_at(p + at), blank_places(at % 3));
-    const std::size_t last = size - sizeof(Word);
-    return ok && (at == size || is_dump_word(word_at(p + last), blank_places(last % 3)));
+    for (; at + 2 < size; at += 3) ok &= is_hex_byte(table, p + at) & unsigned{p[at + 2] == ' '};
+    return (ok & is_hex_byte(table, p + at)) != 0;
 }
 
 bool is_time_text(std::string_view t) {
