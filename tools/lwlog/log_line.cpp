@@ -353,12 +353,6 @@ int level_of_line(std::string_view line) {
     return -1;
 }
 
-LogLine bad(const char* reason) {
-    LogLine line;
-    line.reason = reason;
-    return line;
-}
-
 }  // namespace
 
 const char* library_call_name(LibraryCall call) {
@@ -386,16 +380,21 @@ bool is_frame_line(std::string_view line, const char* prefix) {
 }
 
 LogLine parse_log_line(std::string_view line) {
+    LogLine out;
     const int level = level_of_line(line);
-    if (level < 0) return bad("no level word");
+    if (level < 0) {
+        out.reason = "no level word";
+        return out;
+    }
     std::string_view message;
     const LineScope scope = scope_at(line.substr(log_level_word_length), message);
-    if (scope == LineScope::none)
-        return bad(line.find(std::string_view(log_scope_separator), log_level_word_length) == std::string_view::npos
-                       ? "no scope"
-                       : "unknown scope");
+    if (scope == LineScope::none) {
+        out.reason = line.find(std::string_view(log_scope_separator), log_level_word_length) == std::string_view::npos
+                         ? "no scope"
+                         : "unknown scope";
+        return out;
+    }
 
-    LogLine out;
     out.level = level;
     out.scope = scope;
     if ((scope == LineScope::read_media || scope == LineScope::write_media) && is_dump(message)) {
@@ -416,7 +415,6 @@ LogLine parse_log_line(std::string_view line) {
         out.text = {};
     }
     out.reason = "not a text of this scope";
-    out.kind = LineKind::bad;
     return out;
 }
 

@@ -9,7 +9,7 @@
 
 namespace media {
 
-enum class LineScope {
+enum class LineScope : std::uint8_t {
     none,
     open_media,
     close_media,
@@ -22,7 +22,7 @@ enum class LineScope {
 
 // The library calls that the module reports by name. The stop steps are in the order in which
 // StopMedia takes them.
-enum class LibraryCall {
+enum class LibraryCall : std::uint8_t {
     none,
     start_simple,
     config_load,
@@ -41,7 +41,7 @@ enum class LibraryCall {
 // "NLGateMark" and so on.
 const char* library_call_name(LibraryCall call);
 
-enum class LineKind {
+enum class LineKind : std::uint8_t {
     bad,    // not a line the module writes; `reason` says why
     empty,  // OpenMedia, CloseMedia
     // StartMedia and its loader
