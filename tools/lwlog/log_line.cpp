@@ -63,7 +63,8 @@ LineScope scope_at(std::string_view rest, std::string_view& message) {
     const std::string_view separator(log_scope_separator);
     for (const ScopeName* s : by_first[static_cast<unsigned char>(rest[0])]) {
         const std::size_t size = s->name.size();
-        if (rest.size() >= size + separator.size() && same_bytes(rest.data() + size, separator.data(), separator.size()) &&
+        if (rest.size() >= size + separator.size() &&
+            same_bytes(rest.data() + size, separator.data(), separator.size()) &&
             same_bytes(rest.data(), s->name.data(), size)) {
             message = rest.substr(size + separator.size());
             return s->scope;
@@ -348,8 +349,7 @@ int level_of_line(std::string_view line) {
                                                     {log_level_word(-1), 3}}};
     if (line.size() < log_level_word_length) return -1;
     for (const LevelWord& w : words)
-        if (w.word[0] == line[0] && std::memcmp(w.word.data(), line.data(), log_level_word_length) == 0)
-            return w.level;
+        if (w.word[0] == line[0] && std::memcmp(w.word.data(), line.data(), log_level_word_length) == 0) return w.level;
     return -1;
 }
 
