@@ -27,7 +27,7 @@ bool LineSource::fill() {
     return end_ > 0;
 }
 
-bool LineSource::next(std::string_view& line) {
+bool LineSource::next_across_blocks(std::string_view& line) {
     carry_.clear();
     truncated_ = false;
     line_start_ = consumed_;

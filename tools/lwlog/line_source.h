@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
@@ -17,8 +18,25 @@ public:
     explicit LineSource(std::istream& in, std::size_t max_line = 64 * 1024);
 
     // The next line without its line feed and a carriage return before it. False at the end.
-    // The view is valid until the next call.
-    bool next(std::string_view& line);
+    // The view is valid until the next call. A line that lies whole in the block is taken here,
+    // inline, as almost every line is.
+    bool next(std::string_view& line) {
+        if (begin_ != end_) {
+            const char* start = block_.get() + begin_;
+            const void* lf = std::memchr(start, '\n', end_ - begin_);
+            const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : 0;
+            if (lf && length <= max_line_) {
+                truncated_ = false;
+                line_start_ = consumed_;
+                ended_by_newline_ = true;
+                begin_ += length + 1;
+                consumed_ += length + 1;
+                line = std::string_view(start, length > 0 && start[length - 1] == '\r' ? length - 1 : length);
+                return true;
+            }
+        }
+        return next_across_blocks(line);
+    }
 
     bool ended_by_newline() const { return ended_by_newline_; }  // of the line just returned
     bool truncated() const { return truncated_; }                // the line was longer than max_line
@@ -28,6 +46,7 @@ public:
 
 private:
     bool fill();
+    bool next_across_blocks(std::string_view& line);
 
     std::istream& in_;
     std::size_t max_line_;

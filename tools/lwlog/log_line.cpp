@@ -313,18 +313,26 @@ unsigned is_hex_byte(const unsigned char* table, const char* p) {
     return table[index];
 }
 
+// Whether `size` characters are bytes in hexadecimal with a blank between each two. Inlined with
+// a constant size for the most common line, the loop unrolls.
+inline bool groups_are_dump(const unsigned char* table, const char* p, std::size_t size) {
+    unsigned ok = 1;
+    std::size_t at = 0;
+    for (; at + 2 < size; at += 3) ok &= is_hex_byte(table, p + at) & unsigned{p[at + 2] == ' '};
+    return (ok & is_hex_byte(table, p + at)) != 0;
+}
+
+constexpr std::size_t full_dump_line = 16 * 3 - 1;
+
 // A line of a buffer dump: 1 to 16 bytes as two lowercase hexadecimal digits, one blank between.
 // Tested a byte's group of three characters at a time, without a branch per group: almost every
 // line that comes here is a dump.
 bool is_dump(std::string_view message) {
     const std::size_t size = message.size();
-    if (size < 2 || size > 16 * 3 - 1 || size % 3 != 2) return false;
+    if (size < 2 || size > full_dump_line || size % 3 != 2) return false;
     const unsigned char* const table = hex_byte_table();
     const char* p = message.data();
-    unsigned ok = 1;
-    std::size_t at = 0;
-    for (; at + 2 < size; at += 3) ok &= is_hex_byte(table, p + at) & unsigned{p[at + 2] == ' '};
-    return (ok & is_hex_byte(table, p + at)) != 0;
+    return size == full_dump_line ? groups_are_dump(table, p, full_dump_line) : groups_are_dump(table, p, size);
 }
 
 bool is_time_text(std::string_view t) {
