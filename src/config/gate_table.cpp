@@ -6,16 +6,6 @@
 
 namespace media {
 
-namespace {
-
-// The home slot of an id among `slots`: a multiplicative hash spread over the slots by its high bits.
-std::size_t home_slot(std::uint32_t id, std::size_t slots) {
-    const std::uint32_t hash = id * 0x9E3779B1u;
-    return static_cast<std::size_t>((std::uint64_t(hash) * slots) >> 32);
-}
-
-}  // namespace
-
 bool item_fits_value(const GateEntry& e) {
     const std::uint64_t offset = e.offset;
     switch (e.data_type) {
@@ -44,18 +34,6 @@ void GateTable::append(std::uint32_t id, const GateEntry& entry) {
 void GateTable::reserve_appends(std::size_t count) {
     appended_ids_.reserve(count);
     appended_entries_.reserve(count);
-}
-
-const GateEntry* GateTable::find(std::uint32_t id) const {
-    settle();
-    const std::size_t slot_count = slots_.size();
-    if (slot_count == 0) return nullptr;
-    // Linear probing; there is always an empty slot, since there are more slots than ids.
-    for (std::size_t slot = home_slot(id, slot_count);; slot = slot + 1 == slot_count ? 0 : slot + 1) {
-        const std::uint32_t at = slots_[slot];
-        if (at == 0) return nullptr;
-        if (ids_[at - 1] == id) return &entries_[at - 1];
-    }
 }
 
 GateTable::const_iterator GateTable::begin() const {
