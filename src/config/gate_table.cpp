@@ -6,15 +6,6 @@
 
 namespace media {
 
-bool item_fits_value(const GateEntry& e) {
-    const std::uint64_t offset = e.offset;
-    switch (e.data_type) {
-    case data_type_bit_field: return offset < gate_value_size && std::uint64_t(e.bit_offset) + e.bit_count <= 8;
-    case data_type_halves: return offset + 4 <= gate_value_size;
-    default: return offset + e.length <= gate_value_size;
-    }
-}
-
 bool GateTable::insert_if_absent(std::uint32_t id, const GateEntry& entry) {
     return insert_if_absent(id, GateEntry(entry));
 }

@@ -29,7 +29,14 @@ struct GateEntry {
 };
 
 // True when the entry's item lies inside the 225-byte value image and request data.
-bool item_fits_value(const GateEntry& entry);
+inline bool item_fits_value(const GateEntry& e) {
+    const std::uint64_t offset = e.offset;
+    switch (e.data_type) {
+    case data_type_bit_field: return offset < gate_value_size && std::uint64_t(e.bit_offset) + e.bit_count <= 8;
+    case data_type_halves: return offset + 4 <= gate_value_size;
+    default: return offset + e.length <= gate_value_size;
+    }
+}
 
 // Gates by id, unique unsigned keys, walked in ascending id. Never emptied while loaded.
 //
