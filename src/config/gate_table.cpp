@@ -6,25 +6,6 @@
 
 namespace media {
 
-namespace {
-
-// The home slot of an id among `slots`: a multiplicative hash spread over the slots by its high bits.
-std::size_t home_slot(std::uint32_t id, std::size_t slots) {
-    const std::uint32_t hash = id * 0x9E3779B1u;
-    return static_cast<std::size_t>((std::uint64_t(hash) * slots) >> 32);
-}
-
-}  // namespace
-
-bool item_fits_value(const GateEntry& e) {
-    const std::uint64_t offset = e.offset;
-    switch (e.data_type) {
-    case data_type_bit_field: return offset < gate_value_size && std::uint64_t(e.bit_offset) + e.bit_count <= 8;
-    case data_type_halves: return offset + 4 <= gate_value_size;
-    default: return offset + e.length <= gate_value_size;
-    }
-}
-
 bool GateTable::insert_if_absent(std::uint32_t id, const GateEntry& entry) {
     return insert_if_absent(id, GateEntry(entry));
 }
@@ -44,18 +25,6 @@ void GateTable::append(std::uint32_t id, const GateEntry& entry) {
 void GateTable::reserve_appends(std::size_t count) {
     appended_ids_.reserve(count);
     appended_entries_.reserve(count);
-}
-
-const GateEntry* GateTable::find(std::uint32_t id) const {
-    settle();
-    const std::size_t slot_count = slots_.size();
-    if (slot_count == 0) return nullptr;
-    // Linear probing; there is always an empty slot, since there are more slots than ids.
-    for (std::size_t slot = home_slot(id, slot_count);; slot = slot + 1 == slot_count ? 0 : slot + 1) {
-        const std::uint32_t at = slots_[slot];
-        if (at == 0) return nullptr;
-        if (ids_[at - 1] == id) return &entries_[at - 1];
-    }
 }
 
 GateTable::const_iterator GateTable::begin() const {

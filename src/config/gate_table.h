@@ -29,7 +29,14 @@ struct GateEntry {
 };
 
 // True when the entry's item lies inside the 225-byte value image and request data.
-bool item_fits_value(const GateEntry& entry);
+inline bool item_fits_value(const GateEntry& e) {
+    const std::uint64_t offset = e.offset;
+    switch (e.data_type) {
+    case data_type_bit_field: return offset < gate_value_size && std::uint64_t(e.bit_offset) + e.bit_count <= 8;
+    case data_type_halves: return offset + 4 <= gate_value_size;
+    default: return offset + e.length <= gate_value_size;
+    }
+}
 
 // Gates by id, unique unsigned keys, walked in ascending id. Never emptied while loaded.
 //
@@ -67,7 +74,18 @@ public:
     void reserve_appends(std::size_t count);
 
     // The entry stored under exactly this id, or null. Valid until the next insert or append.
-    const GateEntry* find(std::uint32_t id) const;
+    // Inline: it is the lookup of every request.
+    const GateEntry* find(std::uint32_t id) const {
+        if (!appended_ids_.empty()) settle();
+        const std::size_t slot_count = slots_.size();
+        if (slot_count == 0) return nullptr;
+        // Linear probing; there is always an empty slot, since there are more slots than ids.
+        for (std::size_t slot = home_slot(id, slot_count);; slot = slot + 1 == slot_count ? 0 : slot + 1) {
+            const std::uint32_t at = slots_[slot];
+            if (at == 0) return nullptr;
+            if (ids_[at - 1] == id) return &entries_[at - 1];
+        }
+    }
 
     const_iterator begin() const;
     const_iterator end() const;
@@ -75,6 +93,11 @@ public:
     bool empty() const { return size() == 0; }
 
 private:
+    // The home slot of an id among `slots`: a multiplicative hash spread over the slots by its high bits.
+    static std::size_t home_slot(std::uint32_t id, std::size_t slots) {
+        const std::uint32_t hash = id * 0x9E3779B1u;
+        return static_cast<std::size_t>((std::uint64_t(hash) * slots) >> 32);
+    }
     // Takes in what was appended; does nothing when nothing was.
     void settle() const;
     std::vector<std::uint64_t> appended_in_order(bool ascending) const;

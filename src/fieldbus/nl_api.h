@@ -54,9 +54,7 @@ NlStatus nl_gate_mark(const NlApi& api, const char* gate_name, std::uint32_t ins
 void nl_do_convert(const NlApi& api);
 NlStatus nl_drv_open(const NlApi& api);
 NlStatus nl_backtask_launch(const NlApi& api);
-NlStatus nl_gate_read(const NlApi& api, const char* gate_name, unsigned char* value);
-NlStatus nl_gate_read_on_net(const NlApi& api, const char* gate_name, unsigned char* value);
-NlStatus nl_gate_write(const NlApi& api, const char* gate_name, unsigned char* value);
+// nl_gate_read, nl_gate_read_on_net and nl_gate_write: nl_gate_calls.h.
 bool nl_is_backtask_launched(const NlApi& api);
 bool nl_is_drv_opened(const NlApi& api);
 bool nl_is_config_loaded(const NlApi& api);

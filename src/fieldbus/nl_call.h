@@ -52,4 +52,12 @@ bool nl_call(const NlApi& api, typename NlCaller<function>::ResultType& result, 
     return true;
 }
 
+// The call of a function that answers a status: nl_not_exported, with nothing called, when the
+// entry is empty.
+template <NlFunction function, class... Arguments>
+NlStatus nl_status_call(const NlApi& api, Arguments... arguments) {
+    NlStatus status = 0;
+    return nl_call<function>(api, status, arguments...) ? status : nl_not_exported;
+}
+
 }  // namespace media

@@ -35,4 +35,15 @@ private:
     Logger* log_;
 };
 
+// The lines of an entry point whose logger is silent for good: none, as the compiler sees, so that
+// a sequence run with it is built without a single logger call, test or spilled register.
+struct SilentTrace {
+    Logger* logger() const { return nullptr; }
+    template <LogText text, class... Values>
+    void line(int, const Values&...) const {}
+    template <LogText text, class... Values>
+    void continued(const Values&...) const {}
+    void dump(const unsigned char*) const {}
+};
+
 }  // namespace media

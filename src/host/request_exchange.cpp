@@ -4,6 +4,7 @@
 #include "host/module_state.h"
 #include "host/module_trace.h"
 
+#include "fieldbus/nl_gate_calls.h"
 #include "log/log_catalogue.h"
 
 #include <array>
@@ -35,87 +36,92 @@ struct HostAnswer {
 };
 
 // NLGateRead, and once NLGateReadOnNet when the library asks for it with 11.
-ReadOutcome read_gate(ModuleState& state, const ModuleTrace& trace, const GateEntry& gate, std::uint32_t id,
+template <class Trace>
+ReadOutcome read_gate(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id,
                       unsigned char* target) {
     const NlStatus read = nl_gate_read(state.api, gate.name.c_str(), target);
     if (read == nl_ok) {
-        trace.line<LogText::gate_read_ok>(level_info, id);
+        trace.template line<LogText::gate_read_ok>(level_info, id);
         return ReadOutcome::plain;
     }
     if (read != nl_read_try_on_net) {
-        trace.line<LogText::gate_read_failed>(level_error, read, id);
+        trace.template line<LogText::gate_read_failed>(level_error, read, id);
         return ReadOutcome::failed;
     }
-    trace.line<LogText::gate_read_fallback>(level_info, id);
+    trace.template line<LogText::gate_read_fallback>(level_info, id);
     const NlStatus on_net = nl_gate_read_on_net(state.api, gate.name.c_str(), target);
     if (on_net != nl_ok) {
-        trace.line<LogText::gate_read_on_net_failed>(level_error, on_net, id);
+        trace.template line<LogText::gate_read_on_net_failed>(level_error, on_net, id);
         return ReadOutcome::failed;
     }
-    trace.line<LogText::gate_read_on_net_ok>(level_info, id);
+    trace.template line<LogText::gate_read_on_net_ok>(level_info, id);
     return ReadOutcome::on_net;
 }
 
-void read_command(ModuleState& state, const ModuleTrace& trace, const GateEntry& gate, std::uint32_t id,
+template <class Trace>
+void read_command(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id,
                   const HostAnswer& answer) {
-    trace.line<LogText::read_command>(level_info);
+    trace.template line<LogText::read_command>(level_info);
     if (read_gate(state, trace, gate, id, answer.bytes + answer_value_at) == ReadOutcome::failed) return;
     answer.done();
-    trace.line<LogText::answer_heading>(level_info);
+    trace.template line<LogText::answer_heading>(level_info);
     trace.dump(answer.bytes);
 }
 
 // NLGateWrite while it answers busy, at most write_retries + 1 times, pausing after every busy.
-void write_gate(ModuleState& state, const ModuleTrace& trace, const GateEntry& gate, std::uint32_t id,
-                unsigned char* image, const HostAnswer& answer) {
+template <class Trace>
+void write_gate(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id, unsigned char* image,
+                const HostAnswer& answer) {
     NlStatus written = nl_ok;
     for (int left = write_retries; left >= 0; --left) {
         written = nl_gate_write(state.api, gate.name.c_str(), image);
         if (written == nl_ok) {
             answer.done();
-            trace.line<LogText::gate_write_ok>(level_info, id);
+            trace.template line<LogText::gate_write_ok>(level_info, id);
             return;
         }
         if (written != nl_write_busy) break;
-        trace.line<LogText::gate_write_failed>(level_error, written, id);
-        trace.continued<LogText::retries_left>(left);
+        trace.template line<LogText::gate_write_failed>(level_error, written, id);
+        trace.template continued<LogText::retries_left>(left);
         state.retry_pause(50 + static_cast<unsigned>(std::rand() % 100));
     }
-    trace.line<LogText::gate_write_failed>(level_error, written, id);
+    trace.template line<LogText::gate_write_failed>(level_error, written, id);
 }
 
-void write_command(ModuleState& state, const ModuleTrace& trace, const GateEntry& gate, std::uint32_t id,
+template <class Trace>
+void write_command(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id,
                    const HostAnswer& answer) {
-    trace.line<LogText::write_command>(level_info);
+    trace.template line<LogText::write_command>(level_info);
     std::array<unsigned char, gate_value_size> image{};
     const ReadOutcome read = read_gate(state, trace, gate, id, image.data());
     if (read == ReadOutcome::failed) return;
     if (read == ReadOutcome::plain) {
-        trace.continued<LogText::read_buffer_heading>();
+        trace.template continued<LogText::read_buffer_heading>();
         trace.dump(image.data());
     }
     const unsigned char* request = state.pending_request.bytes.data();
     merge_item(gate, request + request_data_at, request_second_half(request), image.data());
-    trace.continued<LogText::write_buffer_heading>();
+    trace.template continued<LogText::write_buffer_heading>();
     trace.dump(image.data());
     write_gate(state, trace, gate, id, image.data(), answer);
 }
 
 // Looks the request's gate up and carries the request out.
-void carry_out(ModuleState& state, const ModuleTrace& trace, const HostAnswer& answer) {
+template <class Trace>
+void carry_out(ModuleState& state, const Trace& trace, const HostAnswer& answer) {
     const PendingRequest& request = state.pending_request;
     if (!request.usable) {
-        trace.line<LogText::no_request>(level_error);
+        trace.template line<LogText::no_request>(level_error);
         return;
     }
     const std::uint32_t id = request_gate_id(request.bytes.data());
     const GateEntry* gate = state.gate_table.find(id);
     if (!gate) {
-        trace.line<LogText::wrong_id>(level_error, id);
+        trace.template line<LogText::wrong_id>(level_error, id);
         return;
     }
     if (!state.api.loaded()) {
-        trace.line<LogText::library_not_loaded>(level_error, id);
+        trace.template line<LogText::library_not_loaded>(level_error, id);
         return;
     }
     if (!request_is_write(request.bytes.data())) {
@@ -123,7 +129,7 @@ void carry_out(ModuleState& state, const ModuleTrace& trace, const HostAnswer& a
         return;
     }
     if (!item_fits_value(*gate)) {
-        trace.line<LogText::write_refused>(level_error, id);
+        trace.template line<LogText::write_refused>(level_error, id);
         return;
     }
     write_command(state, trace, *gate, id, answer);
@@ -132,18 +138,16 @@ void carry_out(ModuleState& state, const ModuleTrace& trace, const HostAnswer& a
 bool host_buffer_fits(const char* buffer, int size, int needed) { return buffer && size >= needed; }
 
 // The error line of a host buffer that cannot hold what the call needs.
-template <LogText too_small, LogText missing>
-void log_refused_buffer(const ModuleTrace& trace, const char* buffer, int size, int needed) {
+template <LogText too_small, LogText missing, class Trace>
+void log_refused_buffer(const Trace& trace, const char* buffer, int size, int needed) {
     if (buffer)
-        trace.line<too_small>(level_error, size, needed);
+        trace.template line<too_small>(level_error, size, needed);
     else
-        trace.line<missing>(level_error);
+        trace.template line<missing>(level_error);
 }
 
-}  // namespace
-
-void write_media(ModuleState& state, const char* request, int size, int& length) {
-    const ModuleTrace trace(state.log());
+template <class Trace>
+void store_request(ModuleState& state, const Trace& trace, const char* request, int size, int& length) {
     LogScope scope(trace.logger(), log_scope_write_media);
     PendingRequest& pending = state.pending_request;
     if (!host_buffer_fits(request, size, request_size)) {
@@ -156,12 +160,12 @@ void write_media(ModuleState& state, const char* request, int size, int& length)
     std::memcpy(pending.bytes.data(), request, request_size);
     pending.usable = true;
     length = request_size;
-    trace.line<LogText::request>(level_info);
+    trace.template line<LogText::request>(level_info);
     trace.dump(pending.bytes.data());
 }
 
-void read_media(ModuleState& state, char* answer, int size, int& length) {
-    const ModuleTrace trace(state.log());
+template <class Trace>
+void answer_request(ModuleState& state, const Trace& trace, char* answer, int size, int& length) {
     LogScope scope(trace.logger(), log_scope_read_media);
     length = 0;
     if (!host_buffer_fits(answer, size, answer_size)) {
@@ -174,6 +178,36 @@ void read_media(ModuleState& state, char* answer, int size, int& length) {
     // Failed until the request is done: every way out of carry_out leaves the answer set.
     host.failed();
     carry_out(state, trace, host);
+}
+
+// The logged runs, kept out of the entry points so that there the silent runs need no more
+// registers or stack than they use themselves.
+[[gnu::noinline]] void store_request_logged(ModuleState& state, ModuleTrace trace, const char* request, int size,
+                                            int& length) {
+    store_request(state, trace, request, size, length);
+}
+
+[[gnu::noinline]] void answer_request_logged(ModuleState& state, ModuleTrace trace, char* answer, int size,
+                                             int& length) {
+    answer_request(state, trace, answer, size, length);
+}
+
+}  // namespace
+
+void write_media(ModuleState& state, const char* request, int size, int& length) {
+    const ModuleTrace trace(state.log());
+    if (trace.logger())
+        store_request_logged(state, trace, request, size, length);
+    else
+        store_request(state, SilentTrace{}, request, size, length);
+}
+
+void read_media(ModuleState& state, char* answer, int size, int& length) {
+    const ModuleTrace trace(state.log());
+    if (trace.logger())
+        answer_request_logged(state, trace, answer, size, length);
+    else
+        answer_request(state, SilentTrace{}, answer, size, length);
 }
 
 }  // namespace media

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace media {
 
@@ -54,20 +55,37 @@ void set_process_variable(const char* name, const std::string& value);
 // True when the process's standard input is a terminal (the tools prompt only then).
 bool stdin_is_terminal();
 
-// The most arguments a foreign call passes: the native build has a call for each count up to it.
+// The most arguments a foreign call passes.
 constexpr std::size_t call_foreign_max_arguments = 5;
 
-// The call behind call_foreign, for a count that call_foreign has checked.
+#ifdef _WIN32
+// The assembler stub behind call_foreign, for a count that call_foreign has checked.
 std::uint32_t call_foreign_words(const void* function, const std::uintptr_t* arguments, std::size_t count);
+#else
+// The native ABIs pass integer and pointer arguments alike, so a call with word-typed arguments
+// reaches a function declared with the library's real parameter types.
+template <std::size_t>
+using Word = std::uintptr_t;
+template <std::size_t... at>
+std::uint32_t call_native(const void* entry, const std::uintptr_t* arguments, std::index_sequence<at...>) {
+    using Function = std::uintptr_t (*)(Word<at>...);
+    // A function pointer cannot be cast from a pointer to const; the entry is code, never written.
+    return static_cast<std::uint32_t>(reinterpret_cast<Function>(const_cast<void*>(entry))(arguments[at]...));
+}
+#endif
 
 // Calls a foreign function with 32-bit-wide arguments and returns its 32-bit result. The callee
-// may be __cdecl or __stdcall: the stack pointer is restored from a saved register afterwards,
-// so either convention leaves the caller's stack as it was. More arguments than the native build
-// can pass do not compile.
+// may be __cdecl or __stdcall: in Windows the stack pointer is restored from a saved register
+// afterwards, so either convention leaves the caller's stack as it was; natively it is a plain
+// call, inline. More arguments than call_foreign_max_arguments do not compile.
 template <std::size_t count>
 std::uint32_t call_foreign(const void* function, const std::array<std::uintptr_t, count>& arguments) {
     static_assert(count <= call_foreign_max_arguments, "a foreign call passes at most 5 arguments");
+#ifdef _WIN32
     return call_foreign_words(function, arguments.data(), count);
+#else
+    return call_native(function, arguments.data(), std::make_index_sequence<count>());
+#endif
 }
 
 }  // namespace platform

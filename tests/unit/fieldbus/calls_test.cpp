@@ -4,6 +4,7 @@
 
 #include "fieldbus/nl_api.h"
 #include "fieldbus/nl_call.h"
+#include "fieldbus/nl_gate_calls.h"
 #include "tests/unit/fieldbus/fieldbus_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // (PartialLibrary) and no library at all (NoLibrary); each suite runs where its library is.
 
 #include "fieldbus/nl_api.h"
+#include "fieldbus/nl_gate_calls.h"
 #include "tests/unit/fieldbus/fieldbus_test_support.h"
 
 #include <gtest/gtest.h>

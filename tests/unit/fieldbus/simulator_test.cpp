@@ -2,6 +2,7 @@
 // input and the journal.
 
 #include "fieldbus/nl_api.h"
+#include "fieldbus/nl_gate_calls.h"
 #include "platform/platform.h"
 #include "tests/unit/fieldbus/fieldbus_test_support.h"
 
