@@ -234,8 +234,9 @@ TEST(GateTable, AppendCopiesTheRecord) {
     GateEntry record = named(std::string(40, 'n').c_str());
     table.append(3, record);
     record.name = "reused for the next line";
-    ASSERT_NE(table.find(3), nullptr);
-    EXPECT_EQ(table.find(3)->name, std::string(40, 'n'));
+    const GateEntry* found = table.find(3);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, std::string(40, 'n'));
 }
 
 }  // namespace
