@@ -7,6 +7,7 @@
 #include "recorder/recording_read.h"
 #include "resources/media_version.h"
 #include "tools/common/help_option.h"
+#include "tools/common/option_word.h"
 #include "tools/lwrec/recording_analysis.h"
 #include "tools/lwrec/recording_output.h"
 
@@ -34,6 +35,7 @@ void print_usage(std::ostream& out) {
            "  --html FILE  also write the report as one self-contained page with pictures\n"
            "  --version    print the version\n"
            "  --help       print this help\n"
+           "An option's value may also follow an equals sign: --html=report.html.\n"
            "Exit status: 0 the recording was read, 1 the file is no recording, 2 a file cannot be read\n"
            "or written, 4 a usage error.\n";
 }
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
     bool csv = false;
     bool file_given = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const OptionWord option = option_word(argv[i]);
+        const std::string& arg = option.name;
+        if (option.has_value && arg != "--html") return usage_error(arg + " takes no value");
         if (is_help_option(arg)) {
             print_usage(std::cout);
             return exit_read;
@@ -64,8 +68,8 @@ int main(int argc, char** argv) {
         if (arg == "--csv") {
             csv = true;
         } else if (arg == "--html") {
-            if (i + 1 == argc) return usage_error("--html needs a file");
-            html = argv[++i];
+            html = option.has_value ? option.value : i + 1 < argc ? argv[++i] : "";
+            if (html.empty()) return usage_error("--html needs a file");
         } else if (!arg.empty() && arg[0] == '-') {
             return usage_error("unknown option " + arg);
         } else if (file_given) {

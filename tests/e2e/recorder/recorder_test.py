@@ -215,7 +215,10 @@ class Recorder(unittest.TestCase):
             (["settings.txt"], 1, ""),
             (["nowhere.nlr"], 2, ""),
             (["--html", "folder", RECORDING], 2, "nlrecorder.nlr: 1 session"),
+            (["--html=folder", RECORDING], 2, "nlrecorder.nlr: 1 session"),
             (["--html"], 4, ""),
+            (["--html="], 4, ""),
+            (["--csv=yes", RECORDING], 4, ""),
             (["--tail", RECORDING], 4, ""),
             ([RECORDING, RECORDING], 4, ""),
         ]
