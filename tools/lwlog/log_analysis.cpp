@@ -54,17 +54,17 @@ public:
 private:
     void take_line(std::string_view text, std::uint64_t number, bool truncated);
     void take_last_line(std::string_view text, bool ended_by_newline);
-    void start_line(const LogLine& line, std::uint64_t number);
+    [[gnu::noinline]] void start_line(const LogLine& line, std::uint64_t number);
     void gate_marked(Session& s, std::string_view name, std::uint64_t number);
     void mark_failed(Session& s);
-    void stop_line(const LogLine& line, std::uint64_t number);
-    void request_line(const LogLine& line, std::uint64_t number);
-    void write_failed(std::uint32_t id, Command command);
-    void request_failed(std::uint64_t number, bool has_id, std::uint32_t id, std::string what);
-    void end_call();
+    [[gnu::noinline]] void stop_line(const LogLine& line, std::uint64_t number);
+    [[gnu::noinline]] void request_line(const LogLine& line, std::uint64_t number);
+    [[gnu::noinline]] void write_failed(std::uint32_t id, Command command);
+    [[gnu::noinline]] void request_failed(std::uint64_t number, bool has_id, std::uint32_t id, std::string what);
+    [[gnu::noinline]] void end_call();
     void open_session(Session::Kind kind, std::uint64_t number);
     void close_session();
-    void bad_line(std::uint64_t number, std::string_view text, const char* reason);
+    [[gnu::noinline]] void bad_line(std::uint64_t number, std::string_view text, const char* reason);
     void finish_calls();
 
     const AnalysisOptions& options_;
@@ -183,7 +183,12 @@ void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t numbe
     case LineScope::start_media: return start_line(line, number);
     case LineScope::stop_media: return stop_line(line, number);
     case LineScope::read_media:
-    case LineScope::write_media: return request_line(line, number);
+    case LineScope::write_media:
+        // Most lines of a request are its dumps, their headings and the request line: they only
+        // tell which call is in progress.
+        if (line.kind == LineKind::dump || line.kind == LineKind::dump_heading || line.kind == LineKind::request)
+            return;
+        return request_line(line, number);
     default: return;
     }
 }
