@@ -52,7 +52,11 @@ public:
     LogReport finish(std::string_view unfinished, std::uint64_t consumed, bool read_failed);
 
 private:
-    void take_line(std::string_view text, std::uint64_t number, bool truncated);
+    // The line after a held one, a line cut at the longest kept, and one that may be the closing line.
+    [[gnu::noinline]] void add_held_or_long_line(std::string_view line, std::uint64_t start, bool truncated,
+                                                 std::uint64_t number);
+    // Inline where a line comes in: its own path is most of the analysis.
+    [[gnu::always_inline]] inline void take_line(std::string_view text, std::uint64_t number, bool truncated);
     void take_last_line(std::string_view text, bool ended_by_newline);
     [[gnu::noinline]] void start_line(const LogLine& line, std::uint64_t number);
     void gate_marked(Session& s, std::string_view name, std::uint64_t number);
@@ -106,6 +110,13 @@ bool LogAnalysis::Analyser::open(std::string_view line, std::uint64_t newline_le
 
 void LogAnalysis::Analyser::add_line(std::string_view line, std::uint64_t start, bool truncated) {
     const std::uint64_t number = ++frame_.lines;
+    if (holding_ || truncated || ends_with_closing_line(line))
+        return add_held_or_long_line(line, start, truncated, number);
+    take_line(line, number, false);
+}
+
+void LogAnalysis::Analyser::add_held_or_long_line(std::string_view line, std::uint64_t start, bool truncated,
+                                                  std::uint64_t number) {
     if (holding_) {
         take_line(held_, number - 1, false);
         holding_ = false;
@@ -156,11 +167,11 @@ void LogAnalysis::Analyser::take_last_line(std::string_view text, bool ended_by_
     frame_.unfinished_text = shortened(text);
 }
 
-void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
+inline void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
     if (truncated) return bad_line(number, text, "longer than any line of the module");
     const LogLine line = parse_log_line(text);
     if (line.kind == LineKind::bad) return bad_line(number, text, line.reason);
-    if (line.level == level_info) frame_.detailed = true;
+    frame_.detailed |= line.level == level_info;
 
     if (write_waiting_) {
         write_waiting_ = false;

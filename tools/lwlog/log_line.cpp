@@ -83,14 +83,17 @@ struct ScopeKey {
 // The scope that `rest` begins with, followed by the separator, with its message; none if no
 // scope name stands there. The names are looked up by their first character. A scope name holds
 // no separator, so the first separator of a line that passes is the one after its scope.
+// The tables of the matcher are made before main, so that no line pays for the guard of a
+// function's static.
+const auto scope_keys_by_first = [] {
+    std::array<std::vector<ScopeKey>, 256> t;
+    for (const ScopeName& s : scope_names) t[static_cast<unsigned char>(s.name[0])].emplace_back(s.scope, s.name);
+    return t;
+}();
+
 LineScope scope_at(std::string_view rest, std::string_view& message) {
-    static const auto by_first = [] {
-        std::array<std::vector<ScopeKey>, 256> t;
-        for (const ScopeName& s : scope_names) t[static_cast<unsigned char>(s.name[0])].emplace_back(s.scope, s.name);
-        return t;
-    }();
     if (rest.empty()) return LineScope::none;
-    for (const ScopeKey& key : by_first[static_cast<unsigned char>(rest[0])]) {
+    for (const ScopeKey& key : scope_keys_by_first[static_cast<unsigned char>(rest[0])]) {
         if (key.begins(rest)) {
             message = rest.substr(key.text.size());
             return key.scope;
@@ -171,7 +174,8 @@ static_assert(sizeof(patterns) / sizeof(patterns[0]) == log_message_count, "ever
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number as the module writes it: no leading zero, no plus sign, at most `max`.
-bool take_number(std::string_view s, std::size_t& at, bool signed_number, std::uint64_t max, std::int64_t& value) {
+inline bool take_number(std::string_view s, std::size_t& at, bool signed_number, std::uint64_t max,
+                        std::int64_t& value) {
     bool negative = false;
     if (signed_number && at < s.size() && s[at] == '-') {
         negative = true;
@@ -296,21 +300,22 @@ struct CandidateGroup {
 
 // The patterns that a line may be, by its scope, its message's first character and one more
 // character: a line is tried only against the one or two texts that can match at all.
+const auto candidate_table = [] {
+    std::vector<std::array<CandidateGroup, first_character_count>> t(scope_count);
+    for (const Pattern& p : patterns) {
+        const LogMessage& message_of = log_message_of(p.text);
+        auto& by_first = t[static_cast<std::size_t>(scope_named(message_of.scope))];
+        for (std::size_t first = 0; first < first_character_count; ++first)
+            if (may_begin(first, message_of)) by_first[first].all.push_back(&p);
+    }
+    for (auto& by_first : t)
+        for (CandidateGroup& group : by_first)
+            if (group.all.size() > 1) group.split();
+    return t;
+}();
+
 const Candidates& candidates(LineScope scope, std::string_view message) {
-    static const auto table = [] {
-        std::vector<std::array<CandidateGroup, first_character_count>> t(scope_count);
-        for (const Pattern& p : patterns) {
-            const LogMessage& message_of = log_message_of(p.text);
-            auto& by_first = t[static_cast<std::size_t>(scope_named(message_of.scope))];
-            for (std::size_t first = 0; first < first_character_count; ++first)
-                if (may_begin(first, message_of)) by_first[first].all.push_back(&p);
-        }
-        for (auto& by_first : t)
-            for (CandidateGroup& group : by_first)
-                if (group.all.size() > 1) group.split();
-        return t;
-    }();
-    return table[static_cast<std::size_t>(scope)][first_character(message)].of(message);
+    return candidate_table[static_cast<std::size_t>(scope)][first_character(message)].of(message);
 }
 
 bool is_time_text(std::string_view t) {
@@ -331,20 +336,21 @@ struct LevelWord {
 static_assert(log_level_word_length > sizeof(std::uint64_t), "a level word is longer than its head");
 
 // The level that a line's first characters name, or -1. The words all have the same length.
+const auto level_words = [] {
+    std::array<LevelWord, 4> w{};
+    const int levels[] = {level_info, level_warning, level_error, -1};
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char* word = log_level_word(levels[i]);
+        w[i] = {word_at(word), word, levels[i] < 0 ? 3 : levels[i]};
+    }
+    return w;
+}();
+
 int level_of_line(std::string_view line) {
-    static const auto words = [] {
-        std::array<LevelWord, 4> w{};
-        const int levels[] = {level_info, level_warning, level_error, -1};
-        for (std::size_t i = 0; i < w.size(); ++i) {
-            const char* word = log_level_word(levels[i]);
-            w[i] = {word_at(word), word, levels[i] < 0 ? 3 : levels[i]};
-        }
-        return w;
-    }();
     if (line.size() < log_level_word_length) return -1;
     const std::uint64_t head = word_at(line.data());
     constexpr std::size_t tail = log_level_word_length - sizeof head;
-    for (const LevelWord& w : words)
+    for (const LevelWord& w : level_words)
         if (w.head == head && std::memcmp(w.word + sizeof head, line.data() + sizeof head, tail) == 0) return w.level;
     return -1;
 }
