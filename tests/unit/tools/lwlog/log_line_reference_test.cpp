@@ -147,9 +147,9 @@ const char* scope_name_of(LineScope scope) {
 
 // Values that the module writes, and some that it cannot: a leading zero, a sign, too many digits.
 std::string random_number(std::mt19937& random) {
-    static const char* const values[] = {"0",          "7",         "200",        "65535",       "65536",
-                                         "4294967295", "4294967296", "-1",        "-0",          "007",
-                                         "12345678901", "",          "+5",        "99999999999999999999"};
+    static const char* const values[] = {
+        "0",  "7",  "200", "65535",       "65536", "4294967295", "4294967296",
+        "-1", "-0", "007", "12345678901", "",      "+5",         "99999999999999999999"};
     if (random() % 3 == 0) return values[random() % (sizeof values / sizeof values[0])];
     return std::to_string(random() % 100000);
 }
@@ -196,9 +196,9 @@ std::string random_line(std::mt19937& random) {
     line += message;
     const char alphabet[] = "0123456789abcdefABCDEF :(),.-_NLGateRadMiWok\x80\xff";
     for (auto edits = random() % 4; edits > 0 && !line.empty(); --edits) {
-        const std::size_t at =
-            random() % 8 == 0 || line.size() <= message_at ? random() % line.size()
-                                                           : message_at + random() % (line.size() - message_at);
+        const std::size_t at = random() % 8 == 0 || line.size() <= message_at
+                                   ? random() % line.size()
+                                   : message_at + random() % (line.size() - message_at);
         switch (random() % 4) {
         case 0: line[at] = alphabet[random() % (sizeof alphabet - 1)]; break;
         case 1: line.erase(at, 1); break;
