@@ -2,6 +2,7 @@
 
 #include "fieldbus/nl_api.h"
 #include "log/log_format.h"
+#include "tools/lwlog/dump_text.h"
 #include "tools/lwlog/line_source.h"
 #include "tools/lwlog/log_line.h"
 
@@ -76,9 +77,12 @@ private:
     std::vector<std::pair<std::uint32_t, const std::string*>> mark_order_;
     LogReport report_;
     LineScope call_scope_ = LineScope::none;  // of the lines of the call in progress
-    Command command_ = Command::unknown;      // ReadMedia: the command its "read/write command" line named
-    std::optional<Session> session_;          // the StartMedia or StopMedia call in progress
-    std::deque<Session> tail_;                // the latest sessions, once the first ones are kept
+    // The level word and scope of the last line of a request in progress: a dump that begins the
+    // same way is a dump of that request, and nothing more is looked at in it.
+    LinePrefix dump_prefix_;
+    Command command_ = Command::unknown;  // ReadMedia: the command its "read/write command" line named
+    std::optional<Session> session_;      // the StartMedia or StopMedia call in progress
+    std::deque<Session> tail_;            // the latest sessions, once the first ones are kept
     // NLGateWrite answered 200: the next line tells a retry (" retries left") from the last attempt.
     bool write_waiting_ = false;
     std::uint32_t waiting_id_ = 0;
@@ -111,6 +115,8 @@ void LogAnalysis::Analyser::add_line(std::string_view line, std::uint64_t start,
     const std::uint64_t number = ++report_.frame.lines;
     if (holding_ || truncated || ends_with_closing_line(line))
         return add_held_or_long_line(line, start, truncated, number);
+    // A dump that begins as the line of the request before it changes no count.
+    if (!write_waiting_ && dump_prefix_.begins(line) && is_dump_text(line.substr(dump_prefix_.size()))) return;
     take_line(line, number, false);
 }
 
@@ -189,6 +195,10 @@ inline void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_
         end_call();
         call_scope_ = scope;
     }
+    if (!dumps_in(scope))
+        dump_prefix_.clear();
+    else if (dump_prefix_.size() != line.message_at || !dump_prefix_.begins(text))
+        dump_prefix_.keep(text, line.message_at);
     switch (scope) {
     case LineScope::start_media: return start_line(line, number);
     case LineScope::stop_media: return stop_line(line, number);

@@ -399,7 +399,8 @@ LogLine parse_log_line(std::string_view line) {
 
     out.level = level;
     out.scope = scope;
-    if ((scope == LineScope::read_media || scope == LineScope::write_media) && is_dump_text(message)) {
+    out.message_at = static_cast<std::uint8_t>(line.size() - message.size());
+    if (dumps_in(scope) && is_dump_text(message)) {
         out.kind = LineKind::dump;
         return out;
     }
