@@ -195,7 +195,16 @@ inline bool take_number(std::string_view s, std::size_t& at, bool signed_number,
 
 bool match(std::string_view message, const LogMessage& pattern, LogLine& out) {
     std::size_t at = 0;
-    for (std::size_t i = 0; i < pattern.piece_count; ++i) {
+    std::size_t i = 0;
+    // Most texts begin with a fixed piece, and many are that piece alone.
+    if (pattern.piece_count > 0 && pattern.pieces[0].field == LogField::none) {
+        const LogPiece& lead = pattern.pieces[0];
+        if (message.size() < lead.length || !same_bytes(message.data(), lead.text, lead.length)) return false;
+        if (pattern.piece_count == 1) return message.size() == lead.length;
+        at = lead.length;
+        i = 1;
+    }
+    for (; i < pattern.piece_count; ++i) {
         const LogPiece& piece = pattern.pieces[i];
         std::int64_t value = 0;
         switch (piece.field) {
