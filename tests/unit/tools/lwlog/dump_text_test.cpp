@@ -3,6 +3,7 @@
 // agree with the rule wherever a wrong character stands.
 
 #include "tools/lwlog/dump_text.h"
+#include "tests/unit/tools/lwlog/log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 namespace media {
 
 namespace {
-
-bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
-// 1 to 16 bytes, two lowercase hexadecimal digits each, one blank between two bytes.
-bool plain_is_dump(const std::string& text) {
-    if (text.size() < 2 || text.size() > 47 || text.size() % 3 != 2) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (i % 3 == 2 ? text[i] != ' ' : !is_lower_hex(text[i])) return false;
-    return true;
-}
 
 std::string dump_of(std::size_t bytes, std::mt19937& random) {
     static const char digits[] = "0123456789abcdef";

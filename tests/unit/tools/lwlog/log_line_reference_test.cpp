@@ -6,6 +6,7 @@
 
 #include "log/log_catalogue.h"
 #include "log/log_format.h"
+#include "tests/unit/tools/lwlog/log_fixture.h"
 #include "tools/lwlog/log_line.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +34,6 @@ struct Reference {
 const char* const scope_names[] = {log_scope_open_media,  log_scope_close_media, log_scope_start_media,
                                    log_scope_load_config, log_scope_stop_media,  log_scope_write_media,
                                    log_scope_read_media};
-
-bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
-bool plain_is_dump(std::string_view text) {
-    if (text.size() < 2 || text.size() > 47 || text.size() % 3 != 2) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (i % 3 == 2 ? text[i] != ' ' : !is_lower_hex(text[i])) return false;
-    return true;
-}
 
 // Digits as the module writes a number: no leading zero, no plus sign, no "-0", at most `max`.
 bool plain_number(std::string_view& rest, bool may_be_negative, std::uint64_t max, std::int64_t& value) {
