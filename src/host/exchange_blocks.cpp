@@ -35,7 +35,8 @@ const bool use_sse = processor_has_sse();
 
 [[gnu::target("sse")]] void clear_sse(unsigned char* to, std::size_t size) {
     const __m128 zero = _mm_setzero_ps();
-    for (std::size_t at = 0; at + sse_step < size; at += sse_step) _mm_storeu_ps(reinterpret_cast<float*>(to + at), zero);
+    for (std::size_t at = 0; at + sse_step < size; at += sse_step)
+        _mm_storeu_ps(reinterpret_cast<float*>(to + at), zero);
     _mm_storeu_ps(reinterpret_cast<float*>(to + size - sse_step), zero);
 }
 
