@@ -1,17 +1,12 @@
 #include "host/exchange_blocks.h"
 
-#include "host/host_protocol.h"
-
-#include <cstring>
-
+// Natively the moves are the inline memcpy and memset of the header.
 #if defined(__i386__)
+
 #include <cpuid.h>
 #include <xmmintrin.h>
-#endif
 
 namespace media {
-
-#if defined(__i386__)
 
 bool processor_has_sse() {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -59,11 +54,6 @@ void clear_value(unsigned char* value) {
         std::memset(value, 0, gate_value_size);
 }
 
-#else
-
-void copy_request(unsigned char* to, const unsigned char* from) { std::memcpy(to, from, request_size); }
-void clear_value(unsigned char* value) { std::memset(value, 0, gate_value_size); }
+}  // namespace media
 
 #endif
-
-}  // namespace media
