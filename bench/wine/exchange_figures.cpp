@@ -82,7 +82,8 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
             table.add(name + "/floor", time_per_unit(pairs, [&] {
                           const std::size_t at = floor_cycle.next();
                           exchange_library_calls(library, item, timed.pairs[at], value);
-                          floor_file.write(timed.lines[at]);
+                          // Without lines the floor does not look at them, as the native floor does not.
+                          if (mode.writes_lines) floor_file.write(timed.lines[at]);
                       }));
         }
     }
