@@ -42,18 +42,19 @@ std::vector<BenchGate> exchange_plant_gates() {
 }
 
 std::vector<ExchangePair> exchange_pairs(const ExchangeItem& item) {
-    std::vector<std::uint32_t> order(exchange_gates_per_item);
-    for (std::uint32_t n = 0; n < exchange_gates_per_item; ++n) order[n] = n;
-    std::mt19937 random(20);
-    std::shuffle(order.begin(), order.end(), random);
     std::vector<ExchangePair> pairs;
-    for (const std::uint32_t n : order) {
+    pairs.reserve(exchange_gates_per_item);
+    for (std::uint32_t n = 0; n < exchange_gates_per_item; ++n) {
         const BenchGate gate = nth_gate(item, n);
         RequestBytes request = make_request(item.write ? command_write : command_read, gate.id, 1);
         for (std::size_t i = request_data_at; i < request.size(); ++i) request[i] = static_cast<unsigned char>(i * 7);
         request[request_data_at + gate.offset] = 0x08;  // the bit field's bits in place, the others 0
         pairs.push_back({request, gate.name});
     }
+    // Shuffled after the names were made, so that their characters lie in the gates' order, as in
+    // a host's table of its gates (and in the module's), not in the order they are asked for.
+    std::mt19937 random(20);
+    std::shuffle(pairs.begin(), pairs.end(), random);
     return pairs;
 }
 

@@ -10,7 +10,9 @@
 #include "bench/support/exchange_plant.h"
 #include "bench/support/flushed_lines.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +52,14 @@ TimedItem prepare(LoadedModule& loaded, const ExchangeItem& item, bool writes_li
     return timed;
 }
 
+std::string figure_name(const LogMode& mode, const ExchangeItem& item) {
+    return std::string("wine/exchange/") + mode.name + "/" + item.name;
+}
+
 void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
+    if (std::none_of(std::begin(exchange_items), std::end(exchange_items),
+                     [&](const ExchangeItem& item) { return table.runs(figure_name(mode, item)); }))
+        return;
     LoadedModule loaded(mode.settings);
     if (loaded.module().start(loaded.handle()) != 0) throw std::runtime_error("StartMedia failed");
     DirectLibrary library;
@@ -64,7 +73,8 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
         for (std::size_t i = 0; i < std::size(exchange_items); ++i) {
             const ExchangeItem& item = exchange_items[i];
             const TimedItem& timed = items[i];
-            const std::string name = std::string("wine/exchange/") + mode.name + "/" + item.name;
+            const std::string name = figure_name(mode, item);
+            if (!table.runs(name)) continue;
             PairCycle figure_cycle(timed.pairs.size());
             table.add(name, time_per_unit(pairs,
                                           [&] { run_pair(loaded, timed.pairs[figure_cycle.next()].request, answer); }));
@@ -72,7 +82,8 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
             table.add(name + "/floor", time_per_unit(pairs, [&] {
                           const std::size_t at = floor_cycle.next();
                           exchange_library_calls(library, item, timed.pairs[at], value);
-                          floor_file.write(timed.lines[at]);
+                          // Without lines the floor does not look at them, as the native floor does not.
+                          if (mode.writes_lines) floor_file.write(timed.lines[at]);
                       }));
         }
     }

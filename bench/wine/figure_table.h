@@ -6,12 +6,17 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace media {
 
 class FigureTable {
 public:
+    // Only the figures whose names hold `filter` are run; an empty filter runs every one.
+    explicit FigureTable(std::string filter = {}) : filter_(std::move(filter)) {}
+    bool runs(const std::string& name) const { return name.find(filter_) != std::string::npos; }
+
     // One repetition of a figure: so many nanoseconds for one unit (a pair, a start).
     void add(const std::string& name, double ns);
     double median(const std::string& name) const;
@@ -21,6 +26,7 @@ public:
     void print() const;
 
 private:
+    std::string filter_;
     std::map<std::string, std::vector<double>> times_;
 };
 

@@ -6,7 +6,10 @@
 //   wine/exchange/MODE/ITEM    a WriteMedia + ReadMedia pair, logging off, at threshold 2, at info
 //   wine/start/GATES[/off]     StartMedia at info and logging off, 1,000, 10,000 and 100,000 gates
 //
-//   wine_bench.exe [--repetitions N] [--out FILE]
+//   wine_bench.exe [--repetitions N] [--out FILE] [--filter TEXT]
+//
+// --filter runs only the figures whose names hold TEXT (the starts as a group: when TEXT is in
+// "wine/start/" or begins with it).
 
 #include "bench/wine/wine_figures.h"
 
@@ -35,21 +38,25 @@ LoadedModule::~LoadedModule() {
 int main(int argc, char** argv) {
     int repetitions = 9;
     std::string out = "wine_bench.json";
+    std::string filter;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--repetitions") == 0) {
             repetitions = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--out") == 0) {
             out = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--filter") == 0) {
+            filter = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: wine_bench.exe [--repetitions N] [--out FILE]\n");
+            std::fprintf(stderr, "usage: wine_bench.exe [--repetitions N] [--out FILE] [--filter TEXT]\n");
             return 2;
         }
     }
     if (repetitions < 1) repetitions = 1;
-    FigureTable table;
+    FigureTable table(filter);
+    const std::string starts = "wine/start/";
     try {
         time_exchanges(table, repetitions);
-        time_starts(table, repetitions);
+        if (table.runs(starts) || filter.rfind(starts, 0) == 0) time_starts(table, repetitions);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wine_bench: %s\n", e.what());
         return 1;

@@ -1,5 +1,6 @@
 // WriteMedia stores the host's request; ReadMedia carries it out on the fieldbus and answers.
 
+#include "host/exchange_blocks.h"
 #include "host/item_merge.h"
 #include "host/module_state.h"
 #include "host/module_trace.h"
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 
 namespace media {
 
@@ -92,7 +92,8 @@ template <class Trace>
 void write_command(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id,
                    const HostAnswer& answer) {
     trace.template line<LogText::write_command>(level_info);
-    std::array<unsigned char, gate_value_size> image{};
+    std::array<unsigned char, gate_value_size> image;
+    clear_value(image.data());
     const ReadOutcome read = read_gate(state, trace, gate, id, image.data());
     if (read == ReadOutcome::failed) return;
     if (read == ReadOutcome::plain) {
@@ -157,7 +158,7 @@ void store_request(ModuleState& state, const Trace& trace, const char* request, 
                                                                                               request_size);
         return;
     }
-    std::memcpy(pending.bytes.data(), request, request_size);
+    copy_request(pending.bytes.data(), reinterpret_cast<const unsigned char*>(request));
     pending.usable = true;
     length = request_size;
     trace.template line<LogText::request>(level_info);
