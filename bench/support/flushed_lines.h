@@ -1,8 +1,9 @@
 #pragma once
-// The floor under logging: the same bytes as the same lines, each written and flushed straight to
-// a file, with nothing between the caller and the C library's file.
+// The floor under logging: the same bytes as the same lines, each handed straight to the system's
+// own write call, as the module's log writes them, with no formatting and no C runtime buffer.
 
-#include <cstdio>
+#include "platform/platform.h"
+
 #include <string>
 #include <vector>
 
@@ -16,14 +17,14 @@ public:
     FlushedLines(const FlushedLines&) = delete;
     FlushedLines& operator=(const FlushedLines&) = delete;
 
-    // One write of the line, then a flush: one system call per line.
+    // One system call per line.
     void write(const std::string& line);
     void write(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) write(line);
     }
 
 private:
-    std::FILE* file_;
+    platform::WriterHandle file_;
 };
 
 }  // namespace media

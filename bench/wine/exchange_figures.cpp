@@ -1,8 +1,8 @@
 // Write/read pairs through the module's exports, each item's pairs to a thousand gates of its kind
 // in a shuffled order. Floors, made in the same process and interleaved with the figure: logging
 // off or at threshold 2, the pair's simulator calls made straight to the same variables in the
-// same order; at info, those calls and the pair's lines written one by one with fwrite and fflush
-// through the same C runtime.
+// same order; at info, those calls and the pair's lines handed one by one to the system's write
+// call, as the module's log writes them.
 
 #include "bench/wine/wine_figures.h"
 

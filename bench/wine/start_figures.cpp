@@ -2,7 +2,7 @@
 // empty, as at a real start), its stop and unload not timed. Floor in the same process, through
 // the same C runtime: what no start can do without, made straight: the library loaded and its 124
 // names looked up, "lwconfig.lwc" read in blocks, the start's library calls, and at info the
-// start's lines written one by one with fwrite and fflush; the library's memory freed and the
+// start's lines handed one by one to the system's write call; the library's memory freed and the
 // library unloaded outside the timed part.
 
 #include "bench/wine/wine_figures.h"
