@@ -6,7 +6,7 @@
 //   wine/exchange/MODE/ITEM    a WriteMedia + ReadMedia pair, logging off, at threshold 2, at info
 //   wine/start/GATES[/off]     StartMedia at info and logging off, 1,000, 10,000 and 100,000 gates
 //
-//   wine_bench.exe [--repetitions N] [--out FILE]
+//   wine_bench.exe [--repetitions N] [--out FILE] [--only exchange|start]
 
 #include "bench/wine/wine_figures.h"
 
@@ -35,21 +35,24 @@ LoadedModule::~LoadedModule() {
 int main(int argc, char** argv) {
     int repetitions = 9;
     std::string out = "wine_bench.json";
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--repetitions") == 0) {
             repetitions = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--out") == 0) {
             out = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--only") == 0) {
+            only = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: wine_bench.exe [--repetitions N] [--out FILE]\n");
+            std::fprintf(stderr, "usage: wine_bench.exe [--repetitions N] [--out FILE] [--only exchange|start]\n");
             return 2;
         }
     }
     if (repetitions < 1) repetitions = 1;
     FigureTable table;
     try {
-        time_exchanges(table, repetitions);
-        time_starts(table, repetitions);
+        if (only != "start") time_exchanges(table, repetitions);
+        if (only != "exchange") time_starts(table, repetitions);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wine_bench: %s\n", e.what());
         return 1;

@@ -11,6 +11,25 @@ std::size_t without_cr(std::string_view line) {
     return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
 }
 
+// The first line feed or Ctrl-Z in [p, end), or end. Eight bytes at a time while they hold
+// neither (a word has a byte of x exactly when (w ^ x) has a zero byte): the runtime's memchr is a
+// loop over single bytes in some Windows runtimes, and this one search serves both characters.
+const char* find_line_end(const char* p, const char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = ones * 0x80;
+    constexpr std::uint64_t line_feeds = ones * '\n';
+    constexpr std::uint64_t marks = ones * static_cast<unsigned char>(end_of_text_mark);
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t lf = word ^ line_feeds;
+        const std::uint64_t mark = word ^ marks;
+        if ((((lf - ones) & ~lf) | ((mark - ones) & ~mark)) & highs) break;
+    }
+    while (p != end && *p != '\n' && *p != end_of_text_mark) ++p;
+    return p;
+}
+
 }  // namespace
 
 LineEnd read_text_line(std::istream& in, std::string& line) {
@@ -45,36 +64,34 @@ LineBlocks::~LineBlocks() {
 
 bool LineBlocks::next(std::string_view& line) {
     straddling_.clear();
+    // The input ends at the mark; the line it cuts has no line feed and is not given.
+    if (at_mark_) return false;
     for (;;) {
         const char* begin = block_.get() + start_;
-        const std::size_t left = end_ - start_;
-        if (const void* found = std::memchr(begin, '\n', left)) {
-            const char* lf = static_cast<const char*>(found);
-            start_ += static_cast<std::size_t>(lf - begin) + 1;
+        const char* limit = block_.get() + filled_;
+        const char* found = find_line_end(begin, limit);
+        if (found != limit && *found == '\n') {
+            start_ += static_cast<std::size_t>(found - begin) + 1;
             if (straddling_.empty()) {
-                line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+                line = std::string_view(begin, static_cast<std::size_t>(found - begin));
             } else {
-                straddling_.append(begin, lf);
+                straddling_.append(begin, found);
                 line = straddling_;
             }
             line = line.substr(0, without_cr(line));
             return true;
         }
-        // The input ends at the mark; the line it cuts has no line feed and is not given.
-        if (at_mark_) {
-            start_ = end_;
+        if (found != limit) {
+            start_ = static_cast<std::size_t>(found - block_.get());
+            at_mark_ = true;
             return false;
         }
-        straddling_.append(begin, left);
-        start_ = end_ = filled_ = 0;
+        straddling_.append(begin, limit);
+        start_ = filled_ = 0;
         if (!in_.good()) return false;
         in_.read(block_.get(), static_cast<std::streamsize>(block_size_));
-        filled_ = end_ = static_cast<std::size_t>(in_.gcount());
+        filled_ = static_cast<std::size_t>(in_.gcount());
         read_ += filled_;
-        if (const void* mark = std::memchr(block_.get(), end_of_text_mark, filled_)) {
-            end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
-            at_mark_ = true;
-        }
         if (filled_ == 0) return false;
     }
 }

@@ -74,6 +74,35 @@ TEST(LineBlocks, GivesTheLinesOfReadLineAcrossBlockEnds) {
     }
 }
 
+// The line end is searched eight bytes at a time: a line feed, a CR before it or a Ctrl-Z at
+// every place in a word, and beyond the last whole word of a block, against read_line.
+TEST(LineBlocks, FindsEveryLineEndWhereverItFallsInAWord) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (const std::string& end : {"\n"s, "\r\n"s, "\x1a"s, "\x1a\n"s}) {
+            const std::string text = std::string(length, 'x') + end + "yz\n" + std::string(length % 9, 'w') + "\n";
+            std::vector<std::string> expected;
+            for (const auto& read : read_all(text))
+                if (read.second) expected.push_back(read.first);
+            for (std::size_t block_size :
+                 {std::size_t(7), std::size_t(8), std::size_t(9), std::size_t(17), LineBlocks::default_block_size}) {
+                std::istringstream in(text);
+                std::vector<std::string> got;
+                {
+                    LineBlocks lines(in, block_size);
+                    for (std::string_view line; lines.next(line);) got.emplace_back(line);
+                }
+                EXPECT_EQ(got, expected) << testing::PrintToString(text) << " in blocks of " << block_size;
+                // At a Ctrl-Z the reader gives the stream back at the mark.
+                if (end[0] == '\x1a') {
+                    in.clear();
+                    EXPECT_EQ(in.tellg(), std::streampos(static_cast<std::streamoff>(length)))
+                        << testing::PrintToString(text) << " in blocks of " << block_size;
+                }
+            }
+        }
+    }
+}
+
 TEST(LineBlocks, ReadsTheStreamFromWhereItStands) {
     std::istringstream in("first\nsecond\nthird");
     std::string first;
