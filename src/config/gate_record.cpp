@@ -1,5 +1,7 @@
 #include "config/gate_record.h"
 
+#include "config/byte_search.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -200,20 +202,33 @@ inline bool usual_integer_near_end(const char*& p, const char* end, std::uint32_
 // inside the line, so that its digits are read without a test for the line's end.
 constexpr std::ptrdiff_t usual_integer_room = 12;
 
-inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
-    if (end - p < usual_integer_room) return usual_integer_near_end(p, end, bits);
-    const char* q = p;
-    const bool negative = *q == '-';
-    q += negative ? 1 : 0;
+// One to nine digits from `q`, which lie inside the line with the character after them: where
+// they end, or null.
+inline const char* nine_digits(const char* q, std::uint32_t& value) {
     unsigned digit = unsigned(*q) - '0';
-    if (digit > 9) return false;
-    std::uint32_t value = digit;
+    if (digit > 9) return nullptr;
+    std::uint32_t sum = digit;
     const char* const last = q + 9;
     while ((digit = unsigned(*++q) - '0') <= 9) {
-        if (q == last) return false;
-        value = value * 10 + digit;
+        if (q == last) return nullptr;
+        sum = sum * 10 + digit;
     }
-    bits = negative ? 0u - value : value;
+    value = sum;
+    return q;
+}
+
+inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
+    if (end - p < usual_integer_room) return usual_integer_near_end(p, end, bits);
+    std::uint32_t value = 0;
+    if (const char* q = nine_digits(p, value)) {
+        bits = value;
+        p = q;
+        return true;
+    }
+    // A minus sign apart, so that a column's digits do not wait for the test of the sign.
+    const char* q = *p == '-' ? nine_digits(p + 1, value) : nullptr;
+    if (!q) return false;
+    bits = 0u - value;
     p = q;
     return true;
 }
@@ -235,7 +250,7 @@ bool parse_usual_record(std::string_view line, GateRecord& record) {
     if (!usual_integer(p, end, integers[0]) || !then_comma(p, end)) return false;
     // The name: 1 to gate_name_max characters up to the comma, no NUL among them.
     const char* name = p;
-    while (p != end && *p != ',' && *p != '\0') ++p;
+    p = find_either(p, end, ',', '\0');
     const std::size_t name_length = static_cast<std::size_t>(p - name);
     if (name_length == 0 || name_length > gate_name_max || !then_comma(p, end)) return false;
     for (int column = 3; column <= 8; ++column)

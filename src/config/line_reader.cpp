@@ -1,5 +1,7 @@
 #include "config/line_reader.h"
 
+#include "config/byte_search.h"
+
 #include <cstring>
 
 namespace media {
@@ -9,25 +11,6 @@ namespace {
 // The length of a line without the CR that may come before its LF.
 std::size_t without_cr(std::string_view line) {
     return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
-}
-
-// The first line feed or Ctrl-Z in [p, end), or end. Eight bytes at a time while they hold
-// neither (a word has a byte of x exactly when (w ^ x) has a zero byte): the runtime's memchr is a
-// loop over single bytes in some Windows runtimes, and this one search serves both characters.
-const char* find_line_end(const char* p, const char* end) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = ones * 0x80;
-    constexpr std::uint64_t line_feeds = ones * '\n';
-    constexpr std::uint64_t marks = ones * static_cast<unsigned char>(end_of_text_mark);
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t lf = word ^ line_feeds;
-        const std::uint64_t mark = word ^ marks;
-        if ((((lf - ones) & ~lf) | ((mark - ones) & ~mark)) & highs) break;
-    }
-    while (p != end && *p != '\n' && *p != end_of_text_mark) ++p;
-    return p;
 }
 
 }  // namespace
@@ -69,7 +52,7 @@ bool LineBlocks::next(std::string_view& line) {
     for (;;) {
         const char* begin = block_.get() + start_;
         const char* limit = block_.get() + filled_;
-        const char* found = find_line_end(begin, limit);
+        const char* found = find_either(begin, limit, '\n', end_of_text_mark);
         if (found != limit && *found == '\n') {
             start_ += static_cast<std::size_t>(found - begin) + 1;
             if (straddling_.empty()) {
