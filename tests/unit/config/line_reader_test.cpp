@@ -1,5 +1,7 @@
 #include "config/line_reader.h"
 
+#include "config/byte_search.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -99,6 +101,27 @@ TEST(LineBlocks, FindsEveryLineEndWhereverItFallsInAWord) {
                         << testing::PrintToString(text) << " in blocks of " << block_size;
                 }
             }
+        }
+    }
+}
+
+// Bytes next to the sought ones and with their top bit set must not be taken for them, wherever
+// the sought byte stands in a word or after the last whole word.
+TEST(FindEither, FindsTheFirstOfTwoBytesAtEveryPlace) {
+    const std::string fillers[] = {"x", "\x0b", "\x09", "\xff", "\x80", "\x8a", "\x1b", "\x19"};
+    for (const std::string& filler : fillers) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            for (const char sought : {'\n', '\x1a'}) {
+                std::string text;
+                for (std::size_t i = 0; i < at; ++i) text += filler;
+                text += sought;
+                text += "\n\x1a";
+                const char* begin = text.data();
+                const char* found = find_either(begin, begin + text.size(), '\n', '\x1a');
+                EXPECT_EQ(found - begin, static_cast<std::ptrdiff_t>(at)) << testing::PrintToString(text);
+            }
+            const std::string none(at, filler[0]);
+            EXPECT_EQ(find_either(none.data(), none.data() + none.size(), '\n', '\x1a'), none.data() + none.size());
         }
     }
 }
