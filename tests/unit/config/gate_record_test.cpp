@@ -1,9 +1,9 @@
 #include "config/gate_record.h"
+#include "fuzz/same_gate_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -198,15 +198,8 @@ TEST(GateRecordReuse, NothingOfTheLastLineSurvives) {
 }
 
 bool same_record(const GateRecord& a, const GateRecord& b) {
-    const auto same_float = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    const GateEntry& e = a.entry;
-    const GateEntry& f = b.entry;
     return a.ok == b.ok && a.fault == b.fault && a.column == b.column && a.position == b.position && a.end == b.end &&
-           a.id == b.id && a.name_truncated == b.name_truncated && e.name == f.name && e.data_type == f.data_type &&
-           e.valid == f.valid && e.offset == f.offset && e.length == f.length && e.bit_offset == f.bit_offset &&
-           e.bit_count == f.bit_count && e.aux_unsigned == f.aux_unsigned && same_float(e.aux_real1, f.aux_real1) &&
-           same_float(e.aux_real2, f.aux_real2) && e.aux_int1 == f.aux_int1 && e.aux_int2 == f.aux_int2 &&
-           e.aux_int3 == f.aux_int3;
+           a.id == b.id && a.name_truncated == b.name_truncated && same_gate_entry(a.entry, b.entry);
 }
 
 // The one-pass reading of the usual record against the column-by-column one, on records built of
