@@ -8,9 +8,10 @@ namespace media {
 
 namespace {
 
-// Each byte's two digits and the blank after them, so that a byte costs one copy.
+// Each byte's two digits and the blank after them, padded to four bytes, so that a byte costs
+// one word's copy.
 struct HexTable {
-    char text[256][3];
+    char text[256][4];
     constexpr HexTable() : text{} {
         constexpr char digits[] = "0123456789abcdef";
         for (int byte = 0; byte < 256; ++byte) {
@@ -22,9 +23,10 @@ struct HexTable {
 };
 constexpr HexTable hex_table;
 
-// Two digits a byte, one blank between bytes, nothing after the last; count is at least 1.
+// Two digits a byte, one blank between bytes, nothing after the last; count is at least 1. A
+// byte's fourth, padding byte lands where the next byte's digits then go, never past them.
 char* put_hex(char* at, const unsigned char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i + 1 < count; ++i, at += 3) std::memcpy(at, hex_table.text[bytes[i]], 3);
+    for (std::size_t i = 0; i + 1 < count; ++i, at += 3) std::memcpy(at, hex_table.text[bytes[i]], 4);
     std::memcpy(at, hex_table.text[bytes[count - 1]], 2);
     return at + 2;
 }

@@ -59,8 +59,8 @@ void FileLogger::write_line(const FormattedLine& line) {
     const std::string_view scope = top_scope();
     // A newline inside the line (stored as CR LF on Windows) or a format state of the caller's
     // is left to the single writes.
-    if (stream_formats() || (log_newline_is_crlf && (std::memchr(line.data(), '\n', line.size()) ||
-                                                     (at_line_start && scope.find('\n') != scope.npos)))) {
+    if (stream_formats() ||
+        (log_newline_is_crlf && (line.may_hold_newline() || (at_line_start && top_scope_holds_newline)))) {
         Logger::write_line(line);
         return;
     }
@@ -144,10 +144,12 @@ void FileLogger::push_scope(const std::string& name) {
     if (unnamed_scopes == 0 && enabled) {
         try {
             scopes.push_back(name);
+            note_top_scope();
             return;
         } catch (const std::bad_alloc&) {}
     }
     ++unnamed_scopes;
+    note_top_scope();
 }
 
 void FileLogger::pop_scope() {
@@ -155,6 +157,11 @@ void FileLogger::pop_scope() {
         --unnamed_scopes;
     else if (!scopes.empty())
         scopes.pop_back();
+    note_top_scope();
+}
+
+void FileLogger::note_top_scope() {
+    if (log_newline_is_crlf) top_scope_holds_newline = top_scope().find('\n') != std::string_view::npos;
 }
 
 template <class Item>

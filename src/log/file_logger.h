@@ -47,6 +47,9 @@ private:
     // The write gate; when it lets the item through and the item begins a line, writes the prefix.
     bool let_through();
     std::string_view top_scope() const;
+    // Notes whether the scope name that lines now show holds a newline, once per push and pop
+    // rather than once per line; only a log with CR LF line ends needs to know.
+    void note_top_scope();
     // One item through the gate, formatted by the stream.
     template <class Item>
     Logger& write(const Item& item);
@@ -75,6 +78,7 @@ private:
     // Scopes pushed when there was no memory to keep their names: they sit above all of scopes,
     // so that pops stay balanced. Lines written meanwhile show an empty scope name.
     std::size_t unnamed_scopes = 0;
+    bool top_scope_holds_newline = false;
 };
 
 // Returns a FileLogger on the given file name, or null when there is no memory for it.

@@ -1,5 +1,7 @@
 #include "log/formatted_line.h"
 
+#include "log/log_file_buffer.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -17,9 +19,14 @@ char* FormattedLine::item(std::size_t count) {
     return at;
 }
 
-void FormattedLine::text(const char* text, std::size_t count) {
+void FormattedLine::fixed(const char* text, std::size_t count) {
     char* at = item(count);
     if (at && count > 0) std::memcpy(at, text, count);
+}
+
+void FormattedLine::text(const char* text, std::size_t count) {
+    fixed(text, count);
+    if (log_newline_is_crlf && !newline_ && count > 0) newline_ = std::memchr(text, '\n', count) != nullptr;
 }
 
 // A null text writes nothing, as the logger's own writer does.
@@ -31,7 +38,7 @@ template <class Integer>
 void put_number(FormattedLine& line, Integer value) {
     char digits[16];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    line.text(digits, static_cast<std::size_t>(end.ptr - digits));
+    line.fixed(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ public:
     void text(const char* text);
     // A text item of this many bytes, written as they are.
     void text(const char* text, std::size_t count);
+    // A text item known to hold no newline (a fixed text of the catalogue, a number's digits):
+    // a line made of such items needs no look for one.
+    void fixed(const char* text, std::size_t count);
     void number(unsigned value);
     void number(int value);
     // An item that writes no byte: the number base switched to this one, as the hex dump does.
@@ -27,6 +30,9 @@ public:
     char* item(std::size_t count);
 
     bool fits() const { return !overflowed_; }
+    // Whether a text item may hold a '\n', which a log with CR LF line ends stores as two bytes.
+    // Only those logs look for one; elsewhere this is always false.
+    bool may_hold_newline() const { return newline_; }
     std::size_t item_count() const { return count_; }
     // Where item i ends in data(); item i begins where item i - 1 ends.
     std::size_t item_end(std::size_t i) const { return ends_[i]; }
@@ -42,6 +48,7 @@ private:
     std::size_t size_ = 0;
     std::size_t count_ = 0;
     bool overflowed_ = false;
+    bool newline_ = false;
 };
 
 }  // namespace media

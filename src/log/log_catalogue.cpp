@@ -10,7 +10,7 @@ void write_log_message(Logger& log, const LogMessage& message, const LogValue* v
     for (std::size_t i = 0; i < message.piece_count; ++i) {
         const LogPiece& piece = message.pieces[i];
         if (piece.text) {
-            line.text(piece.text, piece.length);
+            line.fixed(piece.text, piece.length);
         } else {
             value->format(line, value->value);
             ++value;

@@ -321,7 +321,18 @@ constexpr bool log_messages_in_order() {
         if (static_cast<std::size_t>(log_messages[i].text) != i) return false;
     return true;
 }
+// A fixed text goes into a formatted line unsearched: a newline in it would go unseen by the
+// logger, which stores a newline as CR LF on Windows.
+constexpr bool log_fixed_texts_hold_no_newline() {
+    for (const LogMessage& message : log_messages)
+        for (std::size_t i = 0; i < message.piece_count; ++i)
+            for (std::size_t at = 0; at < message.pieces[i].length; ++at)
+                if (message.pieces[i].text[at] == '\n') return false;
+    return true;
+}
+
 static_assert(log_messages_in_order(), "each message stands at the place of its LogText");
+static_assert(log_fixed_texts_hold_no_newline(), "no fixed text of a message holds a newline");
 static_assert(static_cast<std::size_t>(LogText::count) == log_message_count, "every LogText has its message");
 
 constexpr const LogMessage& log_message_of(LogText text) { return log_messages[static_cast<std::size_t>(text)]; }

@@ -14,23 +14,18 @@ constexpr std::size_t pending_limit = log_line_part_size;
 // Text is taken in pieces that stay within the limit even when every byte is a newline that
 // becomes CR LF, so the waiting text never passes twice the limit.
 constexpr std::size_t store_piece_size = pending_limit / 2;
-// Room for the most that can wait, so that a flush is one write.
-constexpr std::size_t file_buffer_size = 2 * pending_limit;
 
 }  // namespace
 
 bool LogFileBuffer::open(const std::string& file_name) {
     close();
-    // Binary in every build: the newline translation is ours, so that the count stays exact.
-    // No second writer may open the log while it is open: emptying it under a running host, and
-    // writing into each other's lines, would leave neither log readable.
+    // The newline translation is ours, so that the count stays exact. No second writer may open
+    // the log while it is open: emptying it under a running host, and writing into each other's
+    // lines, would leave neither log readable.
     if (!pending_) pending_.reset(new (std::nothrow) char[pending_capacity]);
     if (!pending_) return false;
     file_ = platform::open_as_sole_writer(file_name.c_str());
-    if (!file_) return false;
-    // Without room for the large buffer the file goes unbuffered: each flush is then still one
-    // write, of the waiting text.
-    if (std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size) != 0) std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (file_ == platform::no_writer) return false;
     written_ = 0;
     pending_size_ = 0;
     failed_ = false;
@@ -38,11 +33,11 @@ bool LogFileBuffer::open(const std::string& file_name) {
 }
 
 bool LogFileBuffer::close() {
-    if (!file_) return false;
+    if (file_ == platform::no_writer) return false;
     sync();
-    // The stream is gone after fclose whatever it answers; a failure means the last bytes were lost.
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    // The handle is gone whatever the close answers; a failure means the last bytes were lost.
+    if (!platform::close_writer(file_)) failed_ = true;
+    file_ = platform::no_writer;
     return !failed_;
 }
 
@@ -84,13 +79,13 @@ void LogFileBuffer::store(const char* text, std::size_t count) {
 }
 
 char* LogFileBuffer::room(std::size_t count) {
-    if (!file_ || failed_ || count > pending_limit) return nullptr;
+    if (!writable() || count > pending_limit) return nullptr;
     if (pending_size_ + count > pending_limit) sync();
     return failed_ ? nullptr : pending_.get() + pending_size_;
 }
 
 bool LogFileBuffer::put_verbatim(const char* text, std::size_t count) {
-    if (!file_ || failed_) return false;
+    if (!writable()) return false;
     while (count > 0 && !failed_) {
         if (pending_size_ == pending_capacity) sync();
         const std::size_t room = pending_capacity - pending_size_;
@@ -104,7 +99,7 @@ bool LogFileBuffer::put_verbatim(const char* text, std::size_t count) {
 }
 
 LogFileBuffer::int_type LogFileBuffer::overflow(int_type c) {
-    if (!file_ || failed_) return traits_type::eof();
+    if (!writable()) return traits_type::eof();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
         const char character = traits_type::to_char_type(c);
         store(&character, 1);
@@ -117,9 +112,9 @@ std::streamsize LogFileBuffer::xsputn(const char* text, std::streamsize count) {
 }
 
 int LogFileBuffer::sync() {
-    if (!file_ || failed_) return -1;
+    if (!writable()) return -1;
     if (pending_size_ == 0) return 0;
-    failed_ = std::fwrite(pending_.get(), 1, pending_size_, file_) != pending_size_ || std::fflush(file_) != 0;
+    failed_ = !platform::write_whole(file_, pending_.get(), pending_size_);
     written_ += pending_size_;
     pending_size_ = 0;
     return failed_ ? -1 : 0;

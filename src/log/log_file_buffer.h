@@ -1,13 +1,15 @@
 #pragma once
 // The stream buffer under the log: keeps the line being written in memory and hands it to the
-// file in one write when the stream is flushed, stores each '\n' as the platform's newline, and
+// system in one write call when the stream is flushed (no C runtime buffer between, so the line
+// is in the system's hands when the flush returns), stores each '\n' as the platform's newline, and
 // counts the bytes as stored so that the size cap never has to ask the file where it is. The
 // memory for waiting text is taken once, when the file is opened: storing text never allocates,
 // so a host that has run out of memory still gets its lines whole.
 
+#include "platform/platform.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -46,7 +48,7 @@ public:
     // Stores the text as xsputn does, without the call through the stream; false when the buffer
     // takes nothing more (no file, or a write failed).
     bool put(const char* text, std::size_t count) {
-        if (!file_ || failed_) return false;
+        if (!writable()) return false;
         store(text, count);
         return true;
     }
@@ -71,11 +73,12 @@ protected:
     int sync() override;
 
 private:
+    bool writable() const { return file_ != platform::no_writer && !failed_; }
     void store(const char* text, std::size_t count);
     void store_piece(const char* text, std::size_t count);
     void append(const char* text, std::size_t count);
 
-    std::FILE* file_ = nullptr;
+    platform::WriterHandle file_ = platform::no_writer;
     bool crlf_;
     std::unique_ptr<char[]> pending_;  // as it will be stored, newlines translated
     std::size_t pending_size_ = 0;

@@ -33,10 +33,19 @@ std::wstring executable_path_wide();
 // each character as one byte, as executable_path_wide gave it); false when it cannot be opened.
 bool open_for_reading(std::ifstream& file, const std::wstring& file_name);
 
-// Creates the file or empties it and opens it for writing in binary mode, so that no other writer
-// can open it while it is open; null when it cannot be opened, or when another writer holds it,
-// whose file is left as it is.
-std::FILE* open_as_sole_writer(const char* file_name);
+// A file written by the system's own write call: no C runtime buffer, lock or newline
+// translation between the caller and the system, so that each write reaches the system at once.
+using WriterHandle = std::intptr_t;
+constexpr WriterHandle no_writer = -1;
+
+// Creates the file or empties it and opens it for writing, so that no other writer can open it
+// while it is open; no_writer when it cannot be opened, or when another writer holds it, whose
+// file is left as it is.
+WriterHandle open_as_sole_writer(const char* file_name);
+// Hands every byte to the system; false when any of them was refused.
+bool write_whole(WriterHandle file, const char* bytes, std::size_t count);
+// False when the system reports that the file could not be closed cleanly.
+bool close_writer(WriterHandle file);
 // True when an existing file is held by a writer that opened it with open_as_sole_writer.
 bool held_by_sole_writer(const char* file_name);
 

@@ -45,18 +45,29 @@ bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
 
 // An exclusive lock on the open file stands for the share mode of the Windows build: every
 // writer of the log takes it, so a second one finds the file held.
-std::FILE* open_as_sole_writer(const char* file_name) {
+WriterHandle open_as_sole_writer(const char* file_name) {
     const int fd = open(file_name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return no_writer;
     // A device or a pipe has no length to cut (EINVAL).
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || (ftruncate(fd, 0) != 0 && errno != EINVAL)) {
         close(fd);
-        return nullptr;
+        return no_writer;
     }
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) close(fd);
-    return file;
+    return fd;
 }
+
+bool write_whole(WriterHandle file, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(static_cast<int>(file), bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool close_writer(WriterHandle file) { return close(static_cast<int>(file)) == 0; }
 
 bool held_by_sole_writer(const char* file_name) {
     const int fd = open(file_name, O_WRONLY | O_CLOEXEC);

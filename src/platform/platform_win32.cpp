@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <io.h>
-#include <share.h>
 
 #include <cstdio>
 
@@ -47,7 +46,26 @@ bool open_for_reading(std::ifstream& file, const std::wstring& file_name) {
     return file.is_open();
 }
 
-std::FILE* open_as_sole_writer(const char* file_name) { return _fsopen(file_name, "wb", _SH_DENYWR); }
+// Other processes may read the log while it is written, none may write it; the handle is not
+// inherited by the host's child processes.
+WriterHandle open_as_sole_writer(const char* file_name) {
+    const HANDLE file =
+        CreateFileA(file_name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? no_writer : reinterpret_cast<WriterHandle>(file);
+}
+
+bool write_whole(WriterHandle file, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        DWORD written = 0;
+        const DWORD part = count < 0x40000000u ? static_cast<DWORD>(count) : 0x40000000u;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes, part, &written, nullptr) || written == 0) return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool close_writer(WriterHandle file) { return CloseHandle(reinterpret_cast<HANDLE>(file)) != 0; }
 
 bool held_by_sole_writer(const char* file_name) {
     const HANDLE file =

@@ -38,6 +38,28 @@ public:
         return next_across_blocks(line);
     }
 
+    // Hands each line that lies whole in the block from here on to take(line, offset), as next()
+    // would return it, and stops at the first that does not; next() goes on from there. The loop
+    // keeps its place in registers, where next() keeps it in the object for every line.
+    template <class Take>
+    void take_lines_in_block(Take&& take) {
+        const char* const block_start = block_.get() + begin_;
+        const char* const block_end = block_.get() + end_;
+        const char* start = block_start;
+        while (start != block_end) {
+            const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(block_end - start));
+            if (!lf) break;
+            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+            if (length > max_line_) break;
+            take(std::string_view(start, length > 0 && start[length - 1] == '\r' ? length - 1 : length),
+                 consumed_ + static_cast<std::uint64_t>(start - block_start));
+            start += length + 1;
+        }
+        const auto taken = static_cast<std::size_t>(start - block_start);
+        begin_ += taken;
+        consumed_ += taken;
+    }
+
     bool ended_by_newline() const { return ended_by_newline_; }  // of the line just returned
     bool truncated() const { return truncated_; }                // the line was longer than max_line
     bool read_failed() const { return failed_; }                 // the stream broke, not just ended

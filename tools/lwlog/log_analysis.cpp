@@ -2,6 +2,7 @@
 
 #include "fieldbus/nl_api.h"
 #include "log/log_format.h"
+#include "tools/lwlog/dump_text.h"
 #include "tools/lwlog/line_source.h"
 #include "tools/lwlog/log_line.h"
 
@@ -52,30 +53,36 @@ public:
     LogReport finish(std::string_view unfinished, std::uint64_t consumed, bool read_failed);
 
 private:
-    void take_line(std::string_view text, std::uint64_t number, bool truncated);
+    // The line after a held one, a line cut at the longest kept, and one that may be the closing line.
+    [[gnu::noinline]] void add_held_or_long_line(std::string_view line, std::uint64_t start, bool truncated,
+                                                 std::uint64_t number);
+    // Inline where a line comes in: its own path is most of the analysis.
+    [[gnu::always_inline]] inline void take_line(std::string_view text, std::uint64_t number, bool truncated);
     void take_last_line(std::string_view text, bool ended_by_newline);
-    void start_line(const LogLine& line, std::uint64_t number);
+    [[gnu::noinline]] void start_line(const LogLine& line, std::uint64_t number);
     void gate_marked(Session& s, std::string_view name, std::uint64_t number);
     void mark_failed(Session& s);
-    void stop_line(const LogLine& line, std::uint64_t number);
-    void request_line(const LogLine& line, std::uint64_t number);
-    void write_failed(std::uint32_t id, Command command);
-    void request_failed(std::uint64_t number, bool has_id, std::uint32_t id, std::string what);
-    void end_call();
+    [[gnu::noinline]] void stop_line(const LogLine& line, std::uint64_t number);
+    [[gnu::noinline]] void request_line(const LogLine& line, std::uint64_t number);
+    [[gnu::noinline]] void write_failed(std::uint32_t id, Command command);
+    [[gnu::noinline]] void request_failed(std::uint64_t number, bool has_id, std::uint32_t id, std::string what);
+    [[gnu::noinline]] void end_call();
     void open_session(Session::Kind kind, std::uint64_t number);
     void close_session();
-    void bad_line(std::uint64_t number, std::string_view text, const char* reason);
+    [[gnu::noinline]] void bad_line(std::uint64_t number, std::string_view text, const char* reason);
     void finish_calls();
 
     const AnalysisOptions& options_;
     // The configured gates in the order in which StartMedia marks them.
     std::vector<std::pair<std::uint32_t, const std::string*>> mark_order_;
     LogReport report_;
-    LogFrame& frame_ = report_.frame;
     LineScope call_scope_ = LineScope::none;  // of the lines of the call in progress
-    Command command_ = Command::unknown;      // ReadMedia: the command its "read/write command" line named
-    std::optional<Session> session_;          // the StartMedia or StopMedia call in progress
-    std::deque<Session> tail_;                // the latest sessions, once the first ones are kept
+    // The level word and scope of the last line of a request in progress: a dump that begins the
+    // same way is a dump of that request, and nothing more is looked at in it.
+    LinePrefix dump_prefix_;
+    Command command_ = Command::unknown;  // ReadMedia: the command its "read/write command" line named
+    std::optional<Session> session_;      // the StartMedia or StopMedia call in progress
+    std::deque<Session> tail_;            // the latest sessions, once the first ones are kept
     // NLGateWrite answered 200: the next line tells a retry (" retries left") from the last attempt.
     bool write_waiting_ = false;
     std::uint32_t waiting_id_ = 0;
@@ -98,14 +105,23 @@ bool LogAnalysis::Analyser::open(std::string_view line, std::uint64_t newline_le
         report_.status = LogStatus::not_a_log;
         return false;
     }
-    frame_.opened = std::string(line.substr(std::strlen(log_opening_prefix)));
-    frame_.lines = 1;
+    report_.frame.opened = std::string(line.substr(std::strlen(log_opening_prefix)));
+    report_.frame.lines = 1;
     newline_length_ = newline_length;
     return true;
 }
 
 void LogAnalysis::Analyser::add_line(std::string_view line, std::uint64_t start, bool truncated) {
-    const std::uint64_t number = ++frame_.lines;
+    const std::uint64_t number = ++report_.frame.lines;
+    if (holding_ || truncated || ends_with_closing_line(line))
+        return add_held_or_long_line(line, start, truncated, number);
+    // A dump that begins as the line of the request before it changes no count.
+    if (!write_waiting_ && dump_prefix_.begins(line) && is_dump_text(line.substr(dump_prefix_.size()))) return;
+    take_line(line, number, false);
+}
+
+void LogAnalysis::Analyser::add_held_or_long_line(std::string_view line, std::uint64_t start, bool truncated,
+                                                  std::uint64_t number) {
     if (holding_) {
         take_line(held_, number - 1, false);
         holding_ = false;
@@ -121,7 +137,7 @@ void LogAnalysis::Analyser::add_line(std::string_view line, std::uint64_t start,
 
 LogReport LogAnalysis::Analyser::finish(std::string_view unfinished, std::uint64_t consumed, bool read_failed) {
     if (!unfinished.empty()) {
-        const std::uint64_t number = ++frame_.lines;
+        const std::uint64_t number = ++report_.frame.lines;
         if (holding_) {
             take_line(held_, number - 1, false);
             holding_ = false;
@@ -132,8 +148,8 @@ LogReport LogAnalysis::Analyser::finish(std::string_view unfinished, std::uint64
         take_last_line(held_, true);
     else
         end_of_lines_ = consumed;
-    frame_.may_be_cut_by_cap =
-        !frame_.last_line_unfinished && end_of_lines_ >= cap_unit && end_of_lines_ % cap_unit < newline_length_;
+    report_.frame.may_be_cut_by_cap =
+        !report_.frame.last_line_unfinished && end_of_lines_ >= cap_unit && end_of_lines_ % cap_unit < newline_length_;
     if (read_failed) report_.status = LogStatus::unreadable;
     finish_calls();
     return std::move(report_);
@@ -142,25 +158,25 @@ LogReport LogAnalysis::Analyser::finish(std::string_view unfinished, std::uint64
 void LogAnalysis::Analyser::take_last_line(std::string_view text, bool ended_by_newline) {
     if (ended_by_newline) {
         // Only lines ending in the closing line are held.
-        frame_.closed = true;
+        report_.frame.closed = true;
         const std::size_t at = text.size() - std::strlen(log_closing_prefix) - log_time_text_length;
-        frame_.closed_at = std::string(text.substr(at + std::strlen(log_closing_prefix)));
+        report_.frame.closed_at = std::string(text.substr(at + std::strlen(log_closing_prefix)));
         text = text.substr(0, at);
         if (text.empty()) return;
         // The cap let the line's first item through below it and stopped a later one at or past it.
         const std::uint64_t line_start = end_of_lines_;
         const bool crosses_a_mebibyte = (line_start + at) / cap_unit > line_start / cap_unit;
-        (crosses_a_mebibyte ? frame_.cut_by_cap : frame_.ended_in_a_call) = true;
+        (crosses_a_mebibyte ? report_.frame.cut_by_cap : report_.frame.ended_in_a_call) = true;
     }
-    frame_.last_line_unfinished = true;
-    frame_.unfinished_text = shortened(text);
+    report_.frame.last_line_unfinished = true;
+    report_.frame.unfinished_text = shortened(text);
 }
 
-void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
+inline void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t number, bool truncated) {
     if (truncated) return bad_line(number, text, "longer than any line of the module");
     const LogLine line = parse_log_line(text);
     if (line.kind == LineKind::bad) return bad_line(number, text, line.reason);
-    if (line.level == level_info) frame_.detailed = true;
+    report_.frame.detailed |= line.level == level_info;
 
     if (write_waiting_) {
         write_waiting_ = false;
@@ -179,11 +195,20 @@ void LogAnalysis::Analyser::take_line(std::string_view text, std::uint64_t numbe
         end_call();
         call_scope_ = scope;
     }
+    if (!dumps_in(scope))
+        dump_prefix_.clear();
+    else if (dump_prefix_.size() != line.message_at || !dump_prefix_.begins(text))
+        dump_prefix_.keep(text, line.message_at);
     switch (scope) {
     case LineScope::start_media: return start_line(line, number);
     case LineScope::stop_media: return stop_line(line, number);
     case LineScope::read_media:
-    case LineScope::write_media: return request_line(line, number);
+    case LineScope::write_media:
+        // Most lines of a request are its dumps, their headings and the request line: they only
+        // tell which call is in progress.
+        if (line.kind == LineKind::dump || line.kind == LineKind::dump_heading || line.kind == LineKind::request)
+            return;
+        return request_line(line, number);
     default: return;
     }
 }
@@ -197,7 +222,8 @@ void LogAnalysis::Analyser::start_line(const LogLine& line, std::uint64_t number
     case LineKind::records_loaded: s.records_loaded = line.number; return;
     case LineKind::start_running:
         s.outcome = Session::Outcome::running;
-        if (!mark_order_.empty() && frame_.detailed && s.mismatch.empty() && s.gates_marked != mark_order_.size())
+        if (!mark_order_.empty() && report_.frame.detailed && s.mismatch.empty() &&
+            s.gates_marked != mark_order_.size())
             s.mismatch = "marked " + std::to_string(s.gates_marked) + (s.gates_marked == 1 ? " gate" : " gates") +
                          ", the configuration has " + std::to_string(mark_order_.size());
         break;
@@ -390,8 +416,8 @@ void LogAnalysis::Analyser::mark_failed(Session& s) {
     // Without info lines the "marked" lines are not in the log.
     const std::string marked = " after " + std::to_string(s.gates_marked) + (s.gates_marked == 1 ? " gate" : " gates");
     if (mark_order_.empty()) {
-        if (frame_.detailed) s.failure += marked;
-    } else if (!frame_.detailed) {
+        if (report_.frame.detailed) s.failure += marked;
+    } else if (!report_.frame.detailed) {
         s.failure += " (which gate is not known: without info lines the log does not show how many were marked)";
     } else if (!s.mismatch.empty() || s.gates_marked >= mark_order_.size()) {
         s.failure += marked + " (which gate is not known: the gates marked do not match the configuration)";
@@ -420,7 +446,8 @@ void LogAnalysis::Analyser::bad_line(std::uint64_t number, std::string_view text
 void LogAnalysis::Analyser::finish_calls() {
     // A busy write on the last line: that was its last attempt, unless the log lacks lines at its
     // end; then its outcome is unknown, and it is not counted.
-    if (write_waiting_ && frame_.closed && !frame_.last_line_unfinished && !frame_.may_be_cut_by_cap) {
+    if (write_waiting_ && report_.frame.closed && !report_.frame.last_line_unfinished &&
+        !report_.frame.may_be_cut_by_cap) {
         write_failed(waiting_id_, waiting_command_);
         request_failed(waiting_line_, true, waiting_id_, failed_call(LibraryCall::gate_write, nl_write_busy));
     }
@@ -465,7 +492,10 @@ LogReport analyse_log(std::istream& in, const AnalysisOptions& options) {
         return report;
     }
     std::string_view unfinished;
-    while (source.next(line)) {
+    for (;;) {
+        source.take_lines_in_block(
+            [&analysis](std::string_view whole, std::uint64_t start) { analysis.add_line(whole, start, false); });
+        if (!source.next(line)) break;
         if (!source.ended_by_newline()) {
             unfinished = line;
             break;

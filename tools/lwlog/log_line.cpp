@@ -2,6 +2,7 @@
 
 #include "log/log_catalogue.h"
 #include "log/log_format.h"
+#include "tools/lwlog/dump_text.h"
 
 #include <algorithm>
 #include <array>
@@ -30,14 +31,15 @@ LineScope scope_named(std::string_view name) {
     return LineScope::none;
 }
 
+std::uint64_t word_at(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Whether n bytes are the same, compared eight at a time: the texts compared are short, and a
 // call of memcmp for each costs more than the comparison.
 bool same_bytes(const char* a, const char* b, std::size_t n) {
-    const auto word = [](const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
     if (n < sizeof(std::uint64_t)) {
         for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i]) return false;
@@ -45,29 +47,56 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
     }
     std::size_t i = 0;
     for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t))
-        if (word(a + i) != word(b + i)) return false;
+        if (word_at(a + i) != word_at(b + i)) return false;
     const std::size_t last = n - sizeof(std::uint64_t);
-    return i == n || word(a + last) == word(b + last);
+    return i == n || word_at(a + last) == word_at(b + last);
 }
+
+// A scope name and the separator after it, kept as two words and their masks as well, so that
+// the first sixteen characters of a line's rest are compared with it in two steps.
+struct ScopeKey {
+    LineScope scope = LineScope::none;
+    std::string text;
+    std::array<std::uint64_t, 2> words{};
+    std::array<std::uint64_t, 2> masks{};
+
+    ScopeKey(LineScope s, std::string_view name) : scope(s), text(std::string(name) + log_scope_separator) {
+        std::array<char, 16> padded{}, mask{};
+        for (std::size_t i = 0; i < text.size() && i < padded.size(); ++i) {
+            padded[i] = text[i];
+            mask[i] = '\xff';
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            words[i] = word_at(padded.data() + 8 * i);
+            masks[i] = word_at(mask.data() + 8 * i);
+        }
+    }
+
+    bool begins(std::string_view rest) const {
+        if (rest.size() >= 16 && text.size() <= 16)
+            return (((word_at(rest.data()) ^ words[0]) & masks[0]) |
+                    ((word_at(rest.data() + 8) ^ words[1]) & masks[1])) == 0;
+        return rest.size() >= text.size() && same_bytes(rest.data(), text.data(), text.size());
+    }
+};
 
 // The scope that `rest` begins with, followed by the separator, with its message; none if no
 // scope name stands there. The names are looked up by their first character. A scope name holds
 // no separator, so the first separator of a line that passes is the one after its scope.
+// The tables of the matcher are made before main, so that no line pays for the guard of a
+// function's static.
+const auto scope_keys_by_first = [] {
+    std::array<std::vector<ScopeKey>, 256> t;
+    for (const ScopeName& s : scope_names) t[static_cast<unsigned char>(s.name[0])].emplace_back(s.scope, s.name);
+    return t;
+}();
+
 LineScope scope_at(std::string_view rest, std::string_view& message) {
-    static const auto by_first = [] {
-        std::array<std::vector<const ScopeName*>, 256> t;
-        for (const ScopeName& s : scope_names) t[static_cast<unsigned char>(s.name[0])].push_back(&s);
-        return t;
-    }();
     if (rest.empty()) return LineScope::none;
-    const std::string_view separator(log_scope_separator);
-    for (const ScopeName* s : by_first[static_cast<unsigned char>(rest[0])]) {
-        const std::size_t size = s->name.size();
-        if (rest.size() >= size + separator.size() &&
-            same_bytes(rest.data() + size, separator.data(), separator.size()) &&
-            same_bytes(rest.data(), s->name.data(), size)) {
-            message = rest.substr(size + separator.size());
-            return s->scope;
+    for (const ScopeKey& key : scope_keys_by_first[static_cast<unsigned char>(rest[0])]) {
+        if (key.begins(rest)) {
+            message = rest.substr(key.text.size());
+            return key.scope;
         }
     }
     return LineScope::none;
@@ -145,7 +174,8 @@ static_assert(sizeof(patterns) / sizeof(patterns[0]) == log_message_count, "ever
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number as the module writes it: no leading zero, no plus sign, at most `max`.
-bool take_number(std::string_view s, std::size_t& at, bool signed_number, std::uint64_t max, std::int64_t& value) {
+inline bool take_number(std::string_view s, std::size_t& at, bool signed_number, std::uint64_t max,
+                        std::int64_t& value) {
     bool negative = false;
     if (signed_number && at < s.size() && s[at] == '-') {
         negative = true;
@@ -165,7 +195,16 @@ bool take_number(std::string_view s, std::size_t& at, bool signed_number, std::u
 
 bool match(std::string_view message, const LogMessage& pattern, LogLine& out) {
     std::size_t at = 0;
-    for (std::size_t i = 0; i < pattern.piece_count; ++i) {
+    std::size_t i = 0;
+    // Most texts begin with a fixed piece, and many are that piece alone.
+    if (pattern.piece_count > 0 && pattern.pieces[0].field == LogField::none) {
+        const LogPiece& lead = pattern.pieces[0];
+        if (message.size() < lead.length || !same_bytes(message.data(), lead.text, lead.length)) return false;
+        if (pattern.piece_count == 1) return message.size() == lead.length;
+        at = lead.length;
+        i = 1;
+    }
+    for (; i < pattern.piece_count; ++i) {
         const LogPiece& piece = pattern.pieces[i];
         std::int64_t value = 0;
         switch (piece.field) {
@@ -270,69 +309,22 @@ struct CandidateGroup {
 
 // The patterns that a line may be, by its scope, its message's first character and one more
 // character: a line is tried only against the one or two texts that can match at all.
+const auto candidate_table = [] {
+    std::vector<std::array<CandidateGroup, first_character_count>> t(scope_count);
+    for (const Pattern& p : patterns) {
+        const LogMessage& message_of = log_message_of(p.text);
+        auto& by_first = t[static_cast<std::size_t>(scope_named(message_of.scope))];
+        for (std::size_t first = 0; first < first_character_count; ++first)
+            if (may_begin(first, message_of)) by_first[first].all.push_back(&p);
+    }
+    for (auto& by_first : t)
+        for (CandidateGroup& group : by_first)
+            if (group.all.size() > 1) group.split();
+    return t;
+}();
+
 const Candidates& candidates(LineScope scope, std::string_view message) {
-    static const auto table = [] {
-        std::vector<std::array<CandidateGroup, first_character_count>> t(scope_count);
-        for (const Pattern& p : patterns) {
-            const LogMessage& message_of = log_message_of(p.text);
-            auto& by_first = t[static_cast<std::size_t>(scope_named(message_of.scope))];
-            for (std::size_t first = 0; first < first_character_count; ++first)
-                if (may_begin(first, message_of)) by_first[first].all.push_back(&p);
-        }
-        for (auto& by_first : t)
-            for (CandidateGroup& group : by_first)
-                if (group.all.size() > 1) group.split();
-        return t;
-    }();
-    return table[static_cast<std::size_t>(scope)][first_character(message)].of(message);
-}
-
-// For every pair of characters, taken as one 16-bit index, whether they are a byte in lowercase
-// hexadecimal: a dump's digits and letters come in no order that a branch could learn, and one
-// look-up takes both.
-const unsigned char* hex_byte_table() {
-    static const auto table = [] {
-        std::vector<unsigned char> t(1 << 16);
-        std::array<bool, 256> digit{};
-        for (const char* d = "0123456789abcdef"; *d; ++d) digit[static_cast<unsigned char>(*d)] = true;
-        for (unsigned first = 0; first < 256; ++first)
-            for (unsigned second = 0; second < 256; ++second) {
-                const unsigned char pair[2] = {static_cast<unsigned char>(first), static_cast<unsigned char>(second)};
-                std::uint16_t index;
-                std::memcpy(&index, pair, sizeof index);
-                t[index] = digit[first] && digit[second];
-            }
-        return t;
-    }();
-    return table.data();
-}
-
-unsigned is_hex_byte(const unsigned char* table, const char* p) {
-    std::uint16_t index;
-    std::memcpy(&index, p, sizeof index);
-    return table[index];
-}
-
-// Whether `size` characters are bytes in hexadecimal with a blank between each two. Inlined with
-// a constant size for the most common line, the loop unrolls.
-inline bool groups_are_dump(const unsigned char* table, const char* p, std::size_t size) {
-    unsigned ok = 1;
-    std::size_t at = 0;
-    for (; at + 2 < size; at += 3) ok &= is_hex_byte(table, p + at) & unsigned{p[at + 2] == ' '};
-    return (ok & is_hex_byte(table, p + at)) != 0;
-}
-
-constexpr std::size_t full_dump_line = 16 * 3 - 1;
-
-// A line of a buffer dump: 1 to 16 bytes as two lowercase hexadecimal digits, one blank between.
-// Tested a byte's group of three characters at a time, without a branch per group: almost every
-// line that comes here is a dump.
-bool is_dump(std::string_view message) {
-    const std::size_t size = message.size();
-    if (size < 2 || size > full_dump_line || size % 3 != 2) return false;
-    const unsigned char* const table = hex_byte_table();
-    const char* p = message.data();
-    return size == full_dump_line ? groups_are_dump(table, p, full_dump_line) : groups_are_dump(table, p, size);
+    return candidate_table[static_cast<std::size_t>(scope)][first_character(message)].of(message);
 }
 
 bool is_time_text(std::string_view t) {
@@ -345,19 +337,30 @@ bool is_time_text(std::string_view t) {
 }
 
 struct LevelWord {
-    std::string_view word;
+    std::uint64_t head;  // the first eight characters
+    const char* word;
     int level;
 };
 
+static_assert(log_level_word_length > sizeof(std::uint64_t), "a level word is longer than its head");
+
 // The level that a line's first characters name, or -1. The words all have the same length.
+const auto level_words = [] {
+    std::array<LevelWord, 4> w{};
+    const int levels[] = {level_info, level_warning, level_error, -1};
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char* word = log_level_word(levels[i]);
+        w[i] = {word_at(word), word, levels[i] < 0 ? 3 : levels[i]};
+    }
+    return w;
+}();
+
 int level_of_line(std::string_view line) {
-    static const std::array<LevelWord, 4> words = {{{log_level_word(level_info), level_info},
-                                                    {log_level_word(level_warning), level_warning},
-                                                    {log_level_word(level_error), level_error},
-                                                    {log_level_word(-1), 3}}};
     if (line.size() < log_level_word_length) return -1;
-    for (const LevelWord& w : words)
-        if (w.word[0] == line[0] && std::memcmp(w.word.data(), line.data(), log_level_word_length) == 0) return w.level;
+    const std::uint64_t head = word_at(line.data());
+    constexpr std::size_t tail = log_level_word_length - sizeof head;
+    for (const LevelWord& w : level_words)
+        if (w.head == head && std::memcmp(w.word + sizeof head, line.data() + sizeof head, tail) == 0) return w.level;
     return -1;
 }
 
@@ -405,7 +408,8 @@ LogLine parse_log_line(std::string_view line) {
 
     out.level = level;
     out.scope = scope;
-    if ((scope == LineScope::read_media || scope == LineScope::write_media) && is_dump(message)) {
+    out.message_at = static_cast<std::uint8_t>(line.size() - message.size());
+    if (dumps_in(scope) && is_dump_text(message)) {
         out.kind = LineKind::dump;
         return out;
     }

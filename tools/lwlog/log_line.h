@@ -5,6 +5,7 @@
 #include "log/log_catalogue.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace media {
@@ -82,6 +83,7 @@ struct LogLine {
     LineScope scope = LineScope::none;
     LineKind kind = LineKind::bad;
     LibraryCall call = LibraryCall::none;
+    std::uint8_t message_at = 0;          // where the message begins: the level word, scope and separator before it
     std::uint32_t id = 0;                 // gate id
     std::uint32_t code = 0;               // library status
     std::int64_t number = 0;              // records loaded, retries left
@@ -92,6 +94,44 @@ struct LogLine {
 
 // Classifies one line, given without its line end. `text` points into `line`.
 LogLine parse_log_line(std::string_view line);
+
+// Whether lines of this scope may be dumps: only requests are dumped.
+inline bool dumps_in(LineScope scope) { return scope == LineScope::read_media || scope == LineScope::write_media; }
+
+// The beginning of a line up to its message (its level word, scope and separator), kept to tell
+// with three word comparisons whether another line begins the same way.
+class LinePrefix {
+public:
+    static constexpr std::size_t shortest = 16;
+    static constexpr std::size_t longest = 24;
+
+    // Keeps the first `size` characters of the line; none unless they are `shortest` to `longest`,
+    // as a request's are.
+    void keep(std::string_view line, std::size_t size) {
+        size_ = size >= shortest && size <= longest && size <= line.size() ? size : 0;
+        std::memcpy(text_, line.data(), size_);
+    }
+    void clear() { size_ = 0; }
+    std::size_t size() const { return size_; }
+
+    // Compared as the first sixteen characters and the last eight, which may overlap them.
+    bool begins(std::string_view line) const {
+        if (size_ == 0 || line.size() < size_) return false;
+        const std::size_t last = size_ - sizeof(std::uint64_t);
+        return ((word(line.data()) ^ word(text_)) | (word(line.data() + 8) ^ word(text_ + 8)) |
+                (word(line.data() + last) ^ word(text_ + last))) == 0;
+    }
+
+private:
+    static std::uint64_t word(const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+
+    char text_[longest] = {};
+    std::size_t size_ = 0;
+};
 
 // True for "created: " or "closed: " followed by a time text, exactly.
 bool is_frame_line(std::string_view line, const char* prefix);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace media {
 
 namespace {
@@ -16,6 +20,29 @@ TEST(HexDump, WritesLinesOfTheCountPerLineTheLastShorter) {
     log_hex_dump(log, bytes, 5, 2);
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"00 0a", "ff 10", "7f"}));
     EXPECT_EQ(log.lines[0].level, level_error);
+}
+
+// Every byte value, in lines that fit a formatted line and in one too long for it (sent in
+// pieces), against the plain two-digit form of each byte.
+TEST(HexDump, WritesEveryByteAsTwoLowercaseDigits) {
+    unsigned char bytes[256];
+    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<unsigned char>(i);
+    for (const std::size_t per_line : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{256}}) {
+        std::vector<std::string> expected;
+        for (std::size_t start = 0; start < 256; start += per_line) {
+            std::string line;
+            for (std::size_t i = start; i < start + per_line && i < 256; ++i) {
+                char digits[3];
+                std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(bytes[i]));
+                line += (i == start ? "" : " ") + std::string(digits);
+            }
+            expected.push_back(line);
+        }
+        CapturingLogger log;
+        log.push_scope("s");
+        log_hex_dump(log, bytes, 256, per_line);
+        EXPECT_EQ(log.texts(), expected) << per_line << " bytes a line";
+    }
 }
 
 TEST(HexDump, LeavesTheLoggerInDecimal) {

@@ -368,7 +368,7 @@ TEST_F(FileLoggerTest, LogThatCannotBeOpenedIsSilent) {
 
 // A line handed over whole is stored as its items and std::endl would be, in every state a line
 // can meet: at line start or continuing an open line, dropped by the level, with a NUL, a
-// newline or a null text inside.
+// newline or a null text inside, under a scope name with a newline.
 TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
     struct Case {
         const char* what;
@@ -401,6 +401,20 @@ TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
              l.text("c\nd");
          },
          [](Logger& log) { log.set_level(0); }, "info:    S: ac\nd\n"},
+        {"a scope with a newline", [](FormattedLine& l) { l.text("b"); },
+         [](Logger& log) {
+             log.push_scope("T\nU");
+             log.set_level(0);
+         },
+         "info:    T\nU: b\n"},
+        {"the scope with a newline on top again after an inner one", [](FormattedLine& l) { l.number(7); },
+         [](Logger& log) {
+             log.push_scope("T\nU");
+             log.push_scope("V");
+             log.set_level(0) << "in V" << std::endl;
+             log.pop_scope();
+         },
+         "info:    V: in V\ninfo:    T\nU: 7\n"},
     };
     for (const Case& c : cases) {
         FormattedLine line;

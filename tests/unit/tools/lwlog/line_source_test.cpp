@@ -24,14 +24,42 @@ std::ostream& operator<<(std::ostream& out, const ReadLine& l) {
                << (l.truncated ? " truncated" : "");
 }
 
-std::vector<ReadLine> read_all(const std::string& data, std::size_t max_line = 64 * 1024) {
+struct Lines {
+    std::vector<ReadLine> lines;
+    std::vector<std::uint64_t> starts;
+    std::uint64_t consumed = 0;
+};
+
+// The lines by next() alone, and by take_lines_in_block() first with next() for the rest, as the
+// analysis reads them: both must give the same lines at the same offsets.
+Lines read_by(const std::string& data, std::size_t max_line, bool in_blocks) {
     std::istringstream in(data);
     LineSource source(in, max_line);
-    std::vector<ReadLine> lines;
+    Lines read;
+    const auto take = [&read](std::string_view line, std::uint64_t start) {
+        read.lines.push_back({std::string(line), true, false});
+        read.starts.push_back(start);
+    };
     std::string_view line;
-    while (source.next(line)) lines.push_back({std::string(line), source.ended_by_newline(), source.truncated()});
+    for (;;) {
+        if (in_blocks) source.take_lines_in_block(take);
+        if (!source.next(line)) break;
+        read.lines.push_back({std::string(line), source.ended_by_newline(), source.truncated()});
+        read.starts.push_back(source.line_start());
+    }
     EXPECT_FALSE(source.read_failed());
-    return lines;
+    read.consumed = source.consumed();
+    return read;
+}
+
+std::vector<ReadLine> read_all(const std::string& data, std::size_t max_line = 64 * 1024) {
+    const Lines by_line = read_by(data, max_line, false);
+    const Lines in_blocks = read_by(data, max_line, true);
+    EXPECT_EQ(in_blocks.lines, by_line.lines);
+    EXPECT_EQ(in_blocks.starts, by_line.starts);
+    EXPECT_EQ(in_blocks.consumed, by_line.consumed);
+    EXPECT_EQ(by_line.consumed, data.size());
+    return by_line.lines;
 }
 
 TEST(LineSource, SplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {

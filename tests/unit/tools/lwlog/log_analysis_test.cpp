@@ -266,6 +266,69 @@ TEST(LogAnalysis, CountsAndShowsBadLinesAndGoesOn) {
     EXPECT_EQ(between.gates.at(7).retries, 1u);
 }
 
+// A dump that begins as the line of the request before it is taken at a glance; whatever the
+// lines around it tell must still be told.
+TEST(LogAnalysis, TakesTheDumpsOfARequestWithTheLinesAroundThem) {
+    const std::string read_ok = "info:    ReadMedia: NLGateRead: ok reading id 7";
+    const std::string busy = "error:   ReadMedia: NLGateWrite: failed(200) writing id 7";
+    const std::string dump = "info:    ReadMedia: 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f";
+    const struct {
+        const char* title;
+        Lines lines;
+        std::uint64_t bad_lines;
+        std::uint64_t reads;
+        std::uint64_t writes;
+        std::uint64_t failed;
+    } cases[] = {
+        {"dumps after their heading",
+         {"info:    ReadMedia: read command", read_ok, "info:    ReadMedia: answer:", dump, dump},
+         0,
+         1,
+         0,
+         0},
+        {"a dump after the last attempt of a busy write, at its level",
+         {"info:    ReadMedia: write command", read_ok, busy, "error:   ReadMedia: 00 01 02"},
+         0,
+         0,
+         1,
+         1},
+        // The dump ended the busy write: a retry line after it has no write before it.
+        {"a retry line after that dump",
+         {"info:    ReadMedia: write command", read_ok, busy, "error:   ReadMedia: 00 01 02",
+          "error:   ReadMedia: 3 retries left"},
+         1,
+         0,
+         1,
+         1},
+        {"a retry line after a busy write, then a dump",
+         {"info:    ReadMedia: write command", read_ok, busy, "error:   ReadMedia: 3 retries left", dump,
+          "info:    ReadMedia: NLGateWrite: ok writing id 7"},
+         0,
+         0,
+         1,
+         0},
+        {"one wrong character in a dump", {read_ok, dump, "info:    ReadMedia: 00 0g 02"}, 1, 0, 0, 0},
+        {"a dump one blank short", {read_ok, "info:    ReadMedia: 00 0102"}, 1, 0, 0, 0},
+        {"a dump after a bad line", {"info:    ReadMedia: read command", read_ok, "noise", dump}, 1, 1, 0, 0},
+        {"a dump of the other entry point and level",
+         {"info:    ReadMedia: read command", "warning: WriteMedia: 00 01", read_ok},
+         0,
+         0,
+         0,
+         0},
+        {"a dump in a scope that has none", {read_ok, "info:    StopMedia: 00 01"}, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const LogReport report = analyse_text(module_log(c.lines));
+        EXPECT_EQ(report.bad_line_count, c.bad_lines);
+        const GateCounts& gate = report.gates.at(7);
+        EXPECT_EQ(gate.reads, c.reads);
+        EXPECT_EQ(gate.writes, c.writes);
+        EXPECT_EQ(gate.failed, c.failed);
+    }
+}
+
 TEST(LogAnalysis, ShortensTheBadLinesItShows) {
     const std::string line(500, 'z');
     const LogReport report = analyse_text(module_log({line}));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace media {
@@ -98,6 +99,16 @@ inline Lines lines_filling(std::size_t body, const char* newline) {
     Lines lines = {module + std::string(body - count * (open_media.size() + nl) - module.size() - nl, 'x')};
     lines.insert(lines.end(), count, open_media);
     return lines;
+}
+
+// The dump rule read plainly, for the tests of the matcher: 1 to 16 bytes, two lowercase
+// hexadecimal digits each, one blank between two bytes.
+inline bool plain_is_dump(std::string_view text) {
+    const auto is_lower_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (text.size() < 2 || text.size() > 47 || text.size() % 3 != 2) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i % 3 == 2 ? text[i] != ' ' : !is_lower_hex(text[i])) return false;
+    return true;
 }
 
 // A log whose lines end `past` bytes after 1 MiB, the last of them a busy write.
