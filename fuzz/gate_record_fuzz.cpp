@@ -1,6 +1,7 @@
 // The gate record parser on arbitrary lines. Beyond memory safety: an accepted record is
 // well-formed, a refusal says where and why, reusing a record's storage changes nothing, and
-// what follows column 13 is never read.
+// what follows column 13 is never read, and the one-pass reading of the usual record agrees with
+// the column-by-column reading wherever it accepts a line.
 
 #include "config/gate_record.h"
 #include "fuzz/fuzz_check.h"
@@ -16,7 +17,8 @@ namespace {
 
 bool same_record(const GateRecord& a, const GateRecord& b) {
     return a.ok == b.ok && a.fault == b.fault && a.column == b.column && a.position == b.position &&
-           (!a.ok || (a.id == b.id && a.name_truncated == b.name_truncated && same_gate_entry(a.entry, b.entry)));
+           (!a.ok || (a.id == b.id && a.name_truncated == b.name_truncated && a.end == b.end &&
+                      same_gate_entry(a.entry, b.entry)));
 }
 
 }  // namespace
@@ -24,6 +26,11 @@ bool same_record(const GateRecord& a, const GateRecord& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
     const GateRecord fresh = parse_gate_record(line);
+    GateRecord by_columns;
+    parse_gate_record_by_columns(line, by_columns);
+    FUZZ_CHECK(same_record(fresh, by_columns));
+    GateRecord usual;
+    if (parse_usual_record(line, usual)) FUZZ_CHECK(same_record(usual, by_columns));
 
     if (fresh.ok) {
         FUZZ_CHECK(fresh.fault == RecordFault::none);

@@ -1,5 +1,7 @@
 #include "config/gate_record.h"
 
+#include "config/byte_search.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -96,7 +98,10 @@ bool scan_plain_real(const char*& cursor, const char* end, float& out) {
         }
     }
     if (count == 0 || (p != end && *p != ',')) return false;
-    const float magnitude = fraction == 0 ? float(digits) : static_cast<float>(digits / powers_of_ten[fraction]);
+    // As a signed number (it is below 10^7): the 32-bit build then converts it from one word, not
+    // from a 64-bit integer put together in memory. Both conversions are exact.
+    const auto exact = static_cast<std::int32_t>(digits);
+    const float magnitude = fraction == 0 ? float(exact) : static_cast<float>(exact / powers_of_ten[fraction]);
     out = negative ? -magnitude : magnitude;
     cursor = p;
     return true;
@@ -157,6 +162,118 @@ RecordFault comma_fault(const char* p, const char* end) {
     return q != p && q != end && *q == ',' ? RecordFault::blank_before_comma : RecordFault::missing_comma;
 }
 
+// The columns read, in their fields: the one mapping of columns 3 to 13 onto the entry.
+void store_columns(GateRecord& record, const std::uint32_t (&integers)[gate_record_columns], const float (&reals)[2]) {
+    record.id = integers[0];
+    GateEntry& e = record.entry;
+    e.data_type = static_cast<std::int32_t>(integers[2]);
+    e.offset = integers[3];
+    e.length = integers[4];
+    e.bit_offset = integers[5];
+    e.bit_count = integers[6];
+    e.aux_unsigned = integers[7];
+    e.aux_real1 = reals[0];
+    e.aux_real2 = reals[1];
+    e.aux_int1 = static_cast<std::int32_t>(integers[10]);
+    e.aux_int2 = static_cast<std::int32_t>(integers[11]);
+    e.aux_int3 = static_cast<std::int32_t>(integers[12]);
+    e.valid = 1;
+    record.ok = true;
+}
+
+// An integer of the usual form: a minus sign or none, then one to nine digits, which fit every
+// column (a minus negates modulo 2^32 in all of them). `p` moves past it only when it is one.
+inline bool usual_integer_near_end(const char*& p, const char* end, std::uint32_t& bits) {
+    const char* q = p;
+    const bool negative = q != end && *q == '-';
+    q += negative ? 1 : 0;
+    unsigned digit = 0;
+    if (q == end || (digit = unsigned(*q) - '0') > 9) return false;
+    std::uint32_t value = digit;
+    const char* last = end - q > 9 ? q + 9 : end;
+    for (++q; q != last && (digit = unsigned(*q) - '0') <= 9; ++q) value = value * 10 + digit;
+    if (q != end && unsigned(*q) - '0' <= 9) return false;
+    bits = negative ? 0u - value : value;
+    p = q;
+    return true;
+}
+
+// With this much of the line left, an integer of the usual form and the character after it lie
+// inside the line, so that its digits are read without a test for the line's end.
+constexpr std::ptrdiff_t usual_integer_room = 12;
+
+// One to nine digits from `q`, which lie inside the line with the character after them: where
+// they end, or null.
+inline const char* nine_digits(const char* q, std::uint32_t& value) {
+    unsigned digit = unsigned(*q) - '0';
+    if (digit > 9) return nullptr;
+    std::uint32_t sum = digit;
+    const char* const last = q + 9;
+    while ((digit = unsigned(*++q) - '0') <= 9) {
+        if (q == last) return nullptr;
+        sum = sum * 10 + digit;
+    }
+    value = sum;
+    return q;
+}
+
+inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
+    if (end - p < usual_integer_room) return usual_integer_near_end(p, end, bits);
+    std::uint32_t value = 0;
+    if (const char* q = nine_digits(p, value)) {
+        bits = value;
+        p = q;
+        return true;
+    }
+    // A minus sign apart, so that a column's digits do not wait for the test of the sign.
+    const char* q = *p == '-' ? nine_digits(p + 1, value) : nullptr;
+    if (!q) return false;
+    bits = 0u - value;
+    p = q;
+    return true;
+}
+
+inline bool then_comma(const char*& p, const char* end) {
+    if (p == end || *p != ',') return false;
+    ++p;
+    return true;
+}
+
+}  // namespace
+
+bool parse_usual_record(std::string_view line, GateRecord& record) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    std::uint32_t integers[gate_record_columns] = {};
+    float reals[2] = {};
+    if (!usual_integer(p, end, integers[0]) || !then_comma(p, end)) return false;
+    // The name: 1 to gate_name_max characters up to the comma, no NUL among them.
+    const char* name = p;
+    p = find_either(p, end, ',', '\0');
+    const std::size_t name_length = static_cast<std::size_t>(p - name);
+    if (name_length == 0 || name_length > gate_name_max || !then_comma(p, end)) return false;
+    for (int column = 3; column <= 8; ++column)
+        if (!usual_integer(p, end, integers[column - 1]) || !then_comma(p, end)) return false;
+    if (!scan_plain_real(p, end, reals[0]) || !then_comma(p, end)) return false;
+    if (!scan_plain_real(p, end, reals[1]) || !then_comma(p, end)) return false;
+    for (int column = 11; column < gate_record_columns; ++column)
+        if (!usual_integer(p, end, integers[column - 1]) || !then_comma(p, end)) return false;
+    // The rest of the line after the last column is not read.
+    if (!usual_integer(p, end, integers[gate_record_columns - 1])) return false;
+    record.entry.name.clear();
+    record.entry.name.append(name, name_length);
+    store_columns(record, integers, reals);
+    record.name_truncated = false;
+    record.fault = RecordFault::none;
+    record.column = 0;
+    record.position = 0;
+    record.end = static_cast<std::size_t>(p - begin);
+    return true;
+}
+
+namespace {
+
 void reset(GateRecord& record) {
     record.ok = false;
     record.id = 0;
@@ -174,7 +291,7 @@ void reset(GateRecord& record) {
 
 }  // namespace
 
-bool parse_gate_record(std::string_view line, GateRecord& record) {
+bool parse_gate_record_by_columns(std::string_view line, GateRecord& record) {
     reset(record);
     const char* const begin = line.data();
     const char* const line_end = begin + line.size();
@@ -234,22 +351,12 @@ bool parse_gate_record(std::string_view line, GateRecord& record) {
         const RecordFault fault = comma_fault(p, end);
         return fail(fault, fault == RecordFault::too_few_columns ? column + 1 : column);
     }
-    record.id = integers[0];
-    GateEntry& e = record.entry;
-    e.data_type = static_cast<std::int32_t>(integers[2]);
-    e.offset = integers[3];
-    e.length = integers[4];
-    e.bit_offset = integers[5];
-    e.bit_count = integers[6];
-    e.aux_unsigned = integers[7];
-    e.aux_real1 = reals[0];
-    e.aux_real2 = reals[1];
-    e.aux_int1 = static_cast<std::int32_t>(integers[10]);
-    e.aux_int2 = static_cast<std::int32_t>(integers[11]);
-    e.aux_int3 = static_cast<std::int32_t>(integers[12]);
-    e.valid = 1;
-    record.ok = true;
+    store_columns(record, integers, reals);
     return true;
+}
+
+bool parse_gate_record(std::string_view line, GateRecord& record) {
+    return parse_usual_record(line, record) || parse_gate_record_by_columns(line, record);
 }
 
 GateRecord parse_gate_record(std::string_view line) {

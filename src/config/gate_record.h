@@ -45,8 +45,19 @@ struct GateRecord {
 // say why, and id and entry are left empty.
 GateRecord parse_gate_record(std::string_view line);
 
-// The same, reusing the storage of `record` (the loader's hot path). Returns record.ok.
+// The same, reusing the storage of `record` (the loader's hot path). Returns record.ok. A line of
+// the usual form is read in one pass (parse_usual_record), any other column by column.
 bool parse_gate_record(std::string_view line, GateRecord& record);
+
+// The usual record in one pass: each integer a minus sign or none and one to nine digits, each
+// real of the plain form (up to seven digits, a point, a minus sign), every column followed
+// directly by its comma, a name of 1 to gate_name_max characters without a NUL. False, with
+// `record` untouched, for any other line; where it is true, the column-by-column
+// reading gives the very same record.
+bool parse_usual_record(std::string_view line, GateRecord& record);
+
+// Any line, column by column, with every fault, column and position of a refusal.
+bool parse_gate_record_by_columns(std::string_view line, GateRecord& record);
 
 // The columns: what each means, for messages, and how it is written.
 enum class ColumnForm { name, unsigned_integer, signed_integer, real };

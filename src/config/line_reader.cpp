@@ -1,5 +1,7 @@
 #include "config/line_reader.h"
 
+#include "config/byte_search.h"
+
 #include <cstring>
 
 namespace media {
@@ -45,36 +47,34 @@ LineBlocks::~LineBlocks() {
 
 bool LineBlocks::next(std::string_view& line) {
     straddling_.clear();
+    // The input ends at the mark; the line it cuts has no line feed and is not given.
+    if (at_mark_) return false;
     for (;;) {
         const char* begin = block_.get() + start_;
-        const std::size_t left = end_ - start_;
-        if (const void* found = std::memchr(begin, '\n', left)) {
-            const char* lf = static_cast<const char*>(found);
-            start_ += static_cast<std::size_t>(lf - begin) + 1;
+        const char* limit = block_.get() + filled_;
+        const char* found = find_either(begin, limit, '\n', end_of_text_mark);
+        if (found != limit && *found == '\n') {
+            start_ += static_cast<std::size_t>(found - begin) + 1;
             if (straddling_.empty()) {
-                line = std::string_view(begin, static_cast<std::size_t>(lf - begin));
+                line = std::string_view(begin, static_cast<std::size_t>(found - begin));
             } else {
-                straddling_.append(begin, lf);
+                straddling_.append(begin, found);
                 line = straddling_;
             }
             line = line.substr(0, without_cr(line));
             return true;
         }
-        // The input ends at the mark; the line it cuts has no line feed and is not given.
-        if (at_mark_) {
-            start_ = end_;
+        if (found != limit) {
+            start_ = static_cast<std::size_t>(found - block_.get());
+            at_mark_ = true;
             return false;
         }
-        straddling_.append(begin, left);
-        start_ = end_ = filled_ = 0;
+        straddling_.append(begin, limit);
+        start_ = filled_ = 0;
         if (!in_.good()) return false;
         in_.read(block_.get(), static_cast<std::streamsize>(block_size_));
-        filled_ = end_ = static_cast<std::size_t>(in_.gcount());
+        filled_ = static_cast<std::size_t>(in_.gcount());
         read_ += filled_;
-        if (const void* mark = std::memchr(block_.get(), end_of_text_mark, filled_)) {
-            end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - block_.get());
-            at_mark_ = true;
-        }
         if (filled_ == 0) return false;
     }
 }

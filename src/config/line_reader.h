@@ -54,8 +54,7 @@ private:
     std::istream& in_;
     std::size_t block_size_;
     std::unique_ptr<char[]> block_;
-    std::size_t start_ = 0;   // the unread part of the block
-    std::size_t end_ = 0;     // at a Ctrl-Z in the block, its position
+    std::size_t start_ = 0;   // the unread part of the block; at a Ctrl-Z, the mark's position
     std::size_t filled_ = 0;  // what was read into the block
     bool at_mark_ = false;
     std::uint64_t read_ = 0;  // bytes read from the stream

@@ -1,8 +1,10 @@
 #include "config/gate_record.h"
+#include "fuzz/same_gate_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -193,6 +195,67 @@ TEST(GateRecordReuse, NothingOfTheLastLineSurvives) {
     EXPECT_EQ(r.id, 6u);
     EXPECT_EQ(r.entry.name, "b");
     EXPECT_EQ(r.entry.valid, 1);
+}
+
+bool same_record(const GateRecord& a, const GateRecord& b) {
+    return a.ok == b.ok && a.fault == b.fault && a.column == b.column && a.position == b.position && a.end == b.end &&
+           a.id == b.id && a.name_truncated == b.name_truncated && same_gate_entry(a.entry, b.entry);
+}
+
+// The one-pass reading of the usual record against the column-by-column one, on records built of
+// usual and unusual column texts and then edited at random: where the one pass accepts a line, the
+// other gives the very same record; the loader's parser gives what the column reading gives on
+// every line, and a refused line leaves the one pass's record untouched.
+TEST(GateRecordUsualForm, ReadsWhatTheColumnReadingReads) {
+    const char* const integers[] = {"0",  "7",  "16", "-1",  "123456789", "1234567890", "4294967295", "4294967296",
+                                    "-0", "+5", " 5", "007", "999999999", "-999999999", "2147483648", "-2147483648"};
+    const char* const reals[] = {"0",   "0.5",     "-100",   "1.",   ".5", "-.25",      "1234567",  "12345678",
+                                 "1e3", "-1.5e-3", "3.4e39", "1..2", "-",  "0.0000001", "9999.999", " 1"};
+    const std::string names[] = {
+        "nvoGate0000001", "a", " nv ", "x", std::string(gate_name_max, 'n'), std::string(gate_name_max + 1, 'n'), ""};
+    const char edits[] = "0123456789-+.,e \t\0\r\x1ax";
+    std::mt19937 random(20);
+    const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    GateRecord usual;
+    GateRecord columns;
+    GateRecord loader;
+    std::size_t accepted = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::string line = integers[pick(4)] + std::string(",");
+        line += names[pick(7)];
+        for (int column = 3; column <= gate_record_columns; ++column) {
+            line += ',';
+            const bool usual_text = pick(16) != 0;
+            line += column == 9 || column == 10 ? reals[usual_text ? pick(4) : pick(16)]
+                                                : integers[usual_text ? pick(4) : pick(16)];
+        }
+        if (pick(3) == 0) line += pick(2) ? ",1,x" : " tail";
+        for (std::size_t edit = pick(4); edit > 0 && !line.empty(); --edit) {
+            const std::size_t at = pick(line.size());
+            const char c = edits[pick(sizeof edits - 1)];
+            switch (pick(3)) {
+            case 0: line[at] = c; break;
+            case 1: line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), c); break;
+            default: line.erase(at, 1); break;
+            }
+        }
+        usual = GateRecord();
+        usual.id = 77;
+        const bool one_pass = parse_usual_record(line, usual);
+        parse_gate_record_by_columns(line, columns);
+        parse_gate_record(line, loader);
+        EXPECT_TRUE(same_record(loader, columns)) << testing::PrintToString(line);
+        if (one_pass) {
+            ++accepted;
+            EXPECT_TRUE(same_record(usual, columns)) << testing::PrintToString(line);
+        } else {
+            EXPECT_EQ(usual.id, 77u) << testing::PrintToString(line);
+            EXPECT_TRUE(usual.entry.name.empty()) << testing::PrintToString(line);
+        }
+    }
+    // Both ways are met often: the table of texts is not all usual nor all unusual.
+    EXPECT_GT(accepted, 20000u);
+    EXPECT_LT(accepted, 180000u);
 }
 
 TEST(GateColumnName, NamesEveryColumnByItsMeaning) {

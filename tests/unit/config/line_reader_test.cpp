@@ -1,5 +1,7 @@
 #include "config/line_reader.h"
 
+#include "config/byte_search.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -70,6 +72,56 @@ TEST(LineBlocks, GivesTheLinesOfReadLineAcrossBlockEnds) {
             EXPECT_EQ(got, expected) << testing::PrintToString(c.text) << " in blocks of " << block_size;
             std::string_view after;
             EXPECT_FALSE(lines.next(after));
+        }
+    }
+}
+
+// The line end is searched eight bytes at a time: a line feed, a CR before it or a Ctrl-Z at
+// every place in a word, and beyond the last whole word of a block, against read_line.
+TEST(LineBlocks, FindsEveryLineEndWhereverItFallsInAWord) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (const std::string& end : {"\n"s, "\r\n"s, "\x1a"s, "\x1a\n"s}) {
+            const std::string text = std::string(length, 'x') + end + "yz\n" + std::string(length % 9, 'w') + "\n";
+            std::vector<std::string> expected;
+            for (const auto& read : read_all(text))
+                if (read.second) expected.push_back(read.first);
+            for (std::size_t block_size :
+                 {std::size_t(7), std::size_t(8), std::size_t(9), std::size_t(17), LineBlocks::default_block_size}) {
+                std::istringstream in(text);
+                std::vector<std::string> got;
+                {
+                    LineBlocks lines(in, block_size);
+                    for (std::string_view line; lines.next(line);) got.emplace_back(line);
+                }
+                EXPECT_EQ(got, expected) << testing::PrintToString(text) << " in blocks of " << block_size;
+                // At a Ctrl-Z the reader gives the stream back at the mark.
+                if (end[0] == '\x1a') {
+                    in.clear();
+                    EXPECT_EQ(in.tellg(), std::streampos(static_cast<std::streamoff>(length)))
+                        << testing::PrintToString(text) << " in blocks of " << block_size;
+                }
+            }
+        }
+    }
+}
+
+// Bytes next to the sought ones and with their top bit set must not be taken for them, wherever
+// the sought byte stands in a word or after the last whole word.
+TEST(FindEither, FindsTheFirstOfTwoBytesAtEveryPlace) {
+    const std::string fillers[] = {"x", "\x0b", "\x09", "\xff", "\x80", "\x8a", "\x1b", "\x19"};
+    for (const std::string& filler : fillers) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            for (const char sought : {'\n', '\x1a'}) {
+                std::string text;
+                for (std::size_t i = 0; i < at; ++i) text += filler;
+                text += sought;
+                text += "\n\x1a";
+                const char* begin = text.data();
+                const char* found = find_either(begin, begin + text.size(), '\n', '\x1a');
+                EXPECT_EQ(found - begin, static_cast<std::ptrdiff_t>(at)) << testing::PrintToString(text);
+            }
+            const std::string none(at, filler[0]);
+            EXPECT_EQ(find_either(none.data(), none.data() + none.size(), '\n', '\x1a'), none.data() + none.size());
         }
     }
 }

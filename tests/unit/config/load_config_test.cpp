@@ -47,6 +47,27 @@ TEST(LoadConfig, StoresEveryColumnOfTheRecord) {
     EXPECT_EQ(e->aux_int3, 6);
 }
 
+// The loader gives the table room twice, after the first records and after more of them: files of
+// every length about those points, with ids descending and repeated, load every record.
+TEST(LoadConfig, LoadsEveryRecordAboutTheRoomTakenForTheFile) {
+    for (unsigned count : {31u, 32u, 33u, 1023u, 1024u, 1025u, 3000u}) {
+        for (bool descending : {false, true}) {
+            std::string text = "fb\n";
+            IdNames expected;
+            for (unsigned i = 1; i <= count; ++i) {
+                const unsigned id = descending ? count + 1 - i : i;
+                text += rec(std::to_string(id), "n" + std::to_string(id));
+                // A second record of an id changes nothing.
+                if (i % 7 == 0) text += rec(std::to_string(id), "again");
+            }
+            for (unsigned id = 1; id <= count; ++id) expected.emplace_back(id, "n" + std::to_string(id));
+            GateTable table;
+            ASSERT_TRUE(load_text(text, table, null_logger())) << count;
+            EXPECT_EQ(walk(table), expected) << count << (descending ? " descending" : " ascending");
+        }
+    }
+}
+
 TEST(LoadConfig, ReloadAddsOnlyNewIds) {
     GateTable table;
     CapturingLogger logger;
