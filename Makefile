@@ -66,6 +66,10 @@ BENCH_HOME := $(CURDIR)/build/bench-results
 BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 BENCH_WINE_FLAGS ?= --repetitions 9
 BENCH_RUNS_KEPT := 3
+# Each program runs on one processor (the last, unless BENCH_CPU names another), so that the
+# scheduler does not move it between processors in the middle of a figure.
+BENCH_CPU ?= $(shell echo $$(($$(nproc) - 1)))
+BENCH_PIN := $(shell command -v taskset >/dev/null 2>&1 && echo taskset -c $(BENCH_CPU))
 bench:
 	@scripts/install-deps --check bench
 	@cmake --preset native-release -DMEDIA_WARNINGS_AS_ERRORS=$(WERROR)
@@ -77,10 +81,10 @@ bench:
 	@results=$(BENCH_HOME)/run-1; mkdir -p $$results; \
 	for b in $$(find build/native-release/bench -type f -name '*_bench' -perm -u+x | sort); do \
 	  n=$$(basename $$b); echo "running $$n"; \
-	  $$b $(BENCH_FLAGS) --benchmark_out=$$results/$$n.json --benchmark_out_format=json \
+	  $(BENCH_PIN) $$b $(BENCH_FLAGS) --benchmark_out=$$results/$$n.json --benchmark_out_format=json \
 	    >$$results/$$n.txt 2>&1 || { cat $$results/$$n.txt; exit 1; }; \
 	done; \
-	echo "running wine_bench.exe under Wine"; scripts/bench-wine build/win32 $$results $(BENCH_WINE_FLAGS)
+	echo "running wine_bench.exe under Wine"; $(BENCH_PIN) scripts/bench-wine build/win32 $$results $(BENCH_WINE_FLAGS)
 	@scripts/plot-bench $$(ls -d $(BENCH_HOME)/run-* | sort) --plot $(BENCH_HOME)/run-1/config-load.png
 
 # Every fuzz target for FUZZ_SECONDS (each), with clang's libFuzzer and the sanitizers.
