@@ -48,6 +48,11 @@ void GateTable::settle() const {
         std::adjacent_find(appended_ids_.begin(), appended_ids_.end(),
                            [](std::uint32_t a, std::uint32_t b) { return a >= b; }) == appended_ids_.end();
     const bool above = ascending && (ids_.empty() || appended_ids_.front() > ids_.back());
+    // Ids above the highest extend the runs so far (a table past max_id_runs stays past it); a
+    // merge counts them afresh once it is done.
+    IdRuns runs{runs_, ids_.empty() ? 0 : run_count_};
+    bool by_runs = above && (ids_.empty() || run_span_ != 0) &&
+                   extend_runs(runs, appended_ids_.data(), appended_ids_.size(), ids_.size());
     // Everything that can fail is allocated before the table changes, so that a lack of memory
     // leaves it as it was, with the appended records still waiting.
     std::vector<std::uint64_t> order;
@@ -70,7 +75,7 @@ void GateTable::settle() const {
     }
     std::size_t indexed = above ? ids_.size() : 0;
     std::vector<std::uint32_t> slots;
-    if (indexed == 0 || total * 4 > slots_.size() * 3) {
+    if (!by_runs && (indexed == 0 || total * 4 > slots_.size() * 3)) {
         slots.assign(total + total / 2 + 1, 0);
         indexed = 0;
     }
@@ -95,8 +100,45 @@ void GateTable::settle() const {
     }
     std::vector<std::uint32_t>().swap(appended_ids_);
     std::vector<GateEntry>().swap(appended_entries_);
+    if (!above) {
+        runs.count = 0;
+        by_runs = extend_runs(runs, ids_.data(), ids_.size(), 0);
+    }
+    if (by_runs) {
+        use_runs(runs);
+        std::vector<std::uint32_t>().swap(slots_);
+        return;
+    }
+    run_span_ = 0;
     if (indexed == 0) slots_.swap(slots);
     index_from(indexed);
+}
+
+bool GateTable::IdRuns::add(std::uint32_t id, std::size_t position) {
+    if (count > 0) {
+        IdRun& last = runs[count - 1];
+        if (std::uint64_t(last.first_id) + last.count == id) {
+            ++last.count;
+            return true;
+        }
+    }
+    if (count == max_id_runs) return false;
+    runs[count++] = {id, 1, static_cast<std::uint32_t>(position)};
+    return true;
+}
+
+bool GateTable::extend_runs(IdRuns& runs, const std::uint32_t* ids, std::size_t count, std::size_t first_position) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!runs.add(ids[i], first_position + i)) return false;
+    return true;
+}
+
+void GateTable::use_runs(const IdRuns& runs) const {
+    runs_ = runs.runs;
+    run_count_ = runs.count;
+    run_span_ = 1;
+    while (run_span_ < run_count_) run_span_ *= 2;
+    for (std::size_t i = run_count_; i < run_span_; ++i) runs_[i] = runs_[run_count_ - 1];
 }
 
 namespace {
