@@ -57,15 +57,25 @@ void GateTable::settle() const {
     // leaves it as it was, with the appended records still waiting.
     std::vector<std::uint64_t> order;
     std::size_t total = ids_.size() + appended_ids_.size();
-    if (above) {
-        if (!ids_.empty() && total > ids_.capacity()) {
+    // Appended above a table, the names so far are kept and the new ones added; otherwise all are
+    // made anew.
+    const bool extending = above && !ids_.empty();
+    std::vector<const char*> names;
+    if (extending) {
+        if (total > ids_.capacity() || total > entries_.capacity()) {
             const std::size_t room = std::max(total, ids_.size() + ids_.size() / 8);
             ids_.reserve(room);
             entries_.reserve(room);
+            // The entries moved, and with them the names held in the strings themselves.
+            for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = entries_[i].name.c_str();
         }
+        if (total > names_.capacity()) names_.reserve(std::max(total, names_.size() + names_.size() / 8));
     } else {
-        order = appended_in_order(ascending);
-        total = ids_.size() + count_new(order);
+        if (!above) {
+            order = appended_in_order(ascending);
+            total = ids_.size() + count_new(order);
+        }
+        names.reserve(total);
     }
     std::vector<std::uint32_t> ids;
     std::vector<GateEntry> entries;
@@ -100,6 +110,8 @@ void GateTable::settle() const {
     }
     std::vector<std::uint32_t>().swap(appended_ids_);
     std::vector<GateEntry>().swap(appended_entries_);
+    if (!extending) names_.swap(names);
+    for (std::size_t i = names_.size(); i < entries_.size(); ++i) names_.push_back(entries_[i].name.c_str());
     if (!above) {
         runs.count = 0;
         by_runs = extend_runs(runs, ids_.data(), ids_.size(), 0);

@@ -79,9 +79,18 @@ public:
     // Room for this many appends in all before the table settles.
     void reserve_appends(std::size_t count);
 
-    // The entry stored under exactly this id, or null. Valid until the next insert or append.
-    // Inline: it is the lookup of every request.
-    const GateEntry* find(std::uint32_t id) const {
+    static constexpr std::size_t absent = ~std::size_t(0);
+
+    GateTable() = default;
+    // A copy's names would point into the original's entries.
+    GateTable(const GateTable&) = delete;
+    GateTable& operator=(const GateTable&) = delete;
+    GateTable(GateTable&&) = default;
+    GateTable& operator=(GateTable&&) = default;
+
+    // The position of exactly this id, or absent: for entry_at and name_at until the next insert
+    // or append. Inline: it is the lookup of every request.
+    std::size_t position(std::uint32_t id) const {
         if (!appended_ids_.empty()) settle();
         if (run_span_ != 0) {
             // The last run whose first id is at most `id`; the runs past the real ones repeat the last.
@@ -91,16 +100,25 @@ public:
             const IdRun& run = runs_[at];
             // Below the first run this wraps round to at least the run's count.
             const std::uint32_t into = id - run.first_id;
-            return into < run.count ? &entries_[run.position + into] : nullptr;
+            return into < run.count ? run.position + into : absent;
         }
         const std::size_t slot_count = slots_.size();
-        if (slot_count == 0) return nullptr;
+        if (slot_count == 0) return absent;
         // Linear probing; there is always an empty slot, since there are more slots than ids.
         for (std::size_t slot = home_slot(id, slot_count);; slot = slot + 1 == slot_count ? 0 : slot + 1) {
             const std::uint32_t at = slots_[slot];
-            if (at == 0) return nullptr;
-            if (ids_[at - 1] == id) return &entries_[at - 1];
+            if (at == 0) return absent;
+            if (ids_[at - 1] == id) return at - 1;
         }
+    }
+    const GateEntry& entry_at(std::size_t at) const { return entries_[at]; }
+    // The entry's name from an array of names alone, so that a read does not touch the entry.
+    const char* name_at(std::size_t at) const { return names_[at]; }
+
+    // The entry stored under exactly this id, or null. Valid until the next insert or append.
+    const GateEntry* find(std::uint32_t id) const {
+        const std::size_t at = position(id);
+        return at == absent ? nullptr : &entries_[at];
     }
 
     const_iterator begin() const;
@@ -150,6 +168,7 @@ private:
     mutable std::size_t run_count_ = 0;
     mutable std::size_t run_span_ = 0;
     mutable std::vector<std::uint32_t> slots_;
+    mutable std::vector<const char*> names_;  // entries_[i].name.c_str() at i, made anew at every settle
     mutable std::vector<std::uint32_t> appended_ids_;
     mutable std::vector<GateEntry> appended_entries_;
 };

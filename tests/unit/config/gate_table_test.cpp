@@ -301,6 +301,11 @@ TEST(GateTable, IdRunsAgreeWithAnOrderedMap) {
                     << history.title << ", load " << load << ": id " << id;
                 if (got) {
                     EXPECT_EQ(got->name, want->second) << history.title << ", load " << load << ": id " << id;
+                    EXPECT_EQ(table.name_at(table.position(id)), got->name.c_str())
+                        << history.title << ", load " << load << ": id " << id;
+                } else {
+                    EXPECT_EQ(table.position(id), GateTable::absent)
+                        << history.title << ", load " << load << ": id " << id;
                 }
             }
         }
