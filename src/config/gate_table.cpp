@@ -110,8 +110,10 @@ void GateTable::settle() const {
     }
     std::vector<std::uint32_t>().swap(appended_ids_);
     std::vector<GateEntry>().swap(appended_entries_);
+    const std::size_t named = extending ? names_.size() : 0;
     if (!extending) names_.swap(names);
-    for (std::size_t i = names_.size(); i < entries_.size(); ++i) names_.push_back(entries_[i].name.c_str());
+    names_.resize(entries_.size());  // within the room reserved above
+    for (std::size_t i = named; i < entries_.size(); ++i) names_[i] = entries_[i].name.c_str();
     if (!above) {
         runs.count = 0;
         by_runs = extend_runs(runs, ids_.data(), ids_.size(), 0);
