@@ -21,10 +21,6 @@ namespace media {
 
 namespace {
 
-// Pairs a repetition times: some tens of milliseconds each.
-constexpr unsigned pairs_with_lines_dropped = 20000;
-constexpr unsigned pairs_at_info = 1000;
-
 // One pair into the answer buffer that every pair shares, as the floor's calls share theirs.
 bool run_pair(LoadedModule& loaded, const RequestBytes& request, AnswerBytes& answer) {
     int length = 0;
@@ -66,7 +62,7 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
     FlushedLines floor_file("floor.log");
     std::vector<TimedItem> items;
     for (const ExchangeItem& item : exchange_items) items.push_back(prepare(loaded, item, mode.writes_lines));
-    const unsigned pairs = mode.writes_lines ? pairs_at_info : pairs_with_lines_dropped;
+    const unsigned pairs = mode.writes_lines ? pairs_per_block_at_info : pairs_per_block_lines_dropped;
     unsigned char value[gate_value_size] = {};
     AnswerBytes answer{};
     for (int repetition = 0; repetition < repetitions; ++repetition) {

@@ -3,7 +3,8 @@
 // their median in the JSON form of Google Benchmark's aggregates, so that scripts/plot-bench
 // reads them beside the native ones.
 
-#include <chrono>
+#include "bench/support/time_per_unit.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -29,14 +30,5 @@ private:
     std::string filter_;
     std::map<std::string, std::vector<double>> times_;
 };
-
-// Nanoseconds per unit of `count` runs of `work`.
-template <class Work>
-double time_per_unit(unsigned count, Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (unsigned i = 0; i < count; ++i) work();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / count;
-}
 
 }  // namespace media
