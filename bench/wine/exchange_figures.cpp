@@ -72,15 +72,21 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
             const std::string name = figure_name(mode, item);
             if (!table.runs(name)) continue;
             PairCycle figure_cycle(timed.pairs.size());
-            table.add(name, time_per_unit(pairs,
-                                          [&] { run_pair(loaded, timed.pairs[figure_cycle.next()].request, answer); }));
             PairCycle floor_cycle(timed.pairs.size());
-            table.add(name + "/floor", time_per_unit(pairs, [&] {
-                          const std::size_t at = floor_cycle.next();
-                          exchange_library_calls(library, item, timed.pairs[at], value);
-                          // Without lines the floor does not look at them, as the native floor does not.
-                          if (mode.writes_lines) floor_file.write(timed.lines[at]);
-                      }));
+            table.add_turn(
+                name, repetition,
+                [&] {
+                    return time_per_unit(pairs,
+                                         [&] { run_pair(loaded, timed.pairs[figure_cycle.next()].request, answer); });
+                },
+                [&] {
+                    return time_per_unit(pairs, [&] {
+                        const std::size_t at = floor_cycle.next();
+                        exchange_library_calls(library, item, timed.pairs[at], value);
+                        // Without lines the floor does not look at them, as the native floor does not.
+                        if (mode.writes_lines) floor_file.write(timed.lines[at]);
+                    });
+                });
         }
     }
     loaded.module().stop(loaded.handle());

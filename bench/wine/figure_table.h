@@ -20,6 +20,15 @@ public:
 
     // One repetition of a figure: so many nanoseconds for one unit (a pair, a start).
     void add(const std::string& name, double ns);
+    // One turn of a figure and its floor (`name` + "/floor"), each timing itself and returning its
+    // nanoseconds per unit; the floor goes first in every other turn, so that neither always runs
+    // in the caches that the other left.
+    template <class Figure, class Floor>
+    void add_turn(const std::string& name, int turn, Figure&& figure, Floor&& floor) {
+        if (turn % 2) add(name + "/floor", floor());
+        add(name, figure());
+        if (turn % 2 == 0) add(name + "/floor", floor());
+    }
     double median(const std::string& name) const;
     // Writes every figure's median; false when the file cannot be written.
     bool write_json(const std::string& file_name, int repetitions) const;
