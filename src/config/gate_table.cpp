@@ -6,6 +6,17 @@
 
 namespace media {
 
+GateTable::GateTable(GateTable&& other) noexcept
+    : ids_(std::move(other.ids_)),
+      entries_(std::move(other.entries_)),
+      runs_(other.runs_),
+      run_count_(std::exchange(other.run_count_, 0)),
+      run_span_(std::exchange(other.run_span_, 0)),
+      slots_(std::move(other.slots_)),
+      names_(std::move(other.names_)),
+      appended_ids_(std::move(other.appended_ids_)),
+      appended_entries_(std::move(other.appended_entries_)) {}
+
 bool GateTable::insert_if_absent(std::uint32_t id, const GateEntry& entry) {
     return insert_if_absent(id, GateEntry(entry));
 }

@@ -82,11 +82,11 @@ public:
     static constexpr std::size_t absent = ~std::size_t(0);
 
     GateTable() = default;
-    // A copy's names would point into the original's entries.
+    // A copy's names would point into the original's entries. A move takes the entries' storage,
+    // where the names point, and leaves an empty table.
     GateTable(const GateTable&) = delete;
     GateTable& operator=(const GateTable&) = delete;
-    GateTable(GateTable&&) = default;
-    GateTable& operator=(GateTable&&) = default;
+    GateTable(GateTable&& other) noexcept;
 
     // The position of exactly this id, or absent: for entry_at and name_at until the next insert
     // or append. Inline: it is the lookup of every request.
@@ -168,7 +168,7 @@ private:
     mutable std::size_t run_count_ = 0;
     mutable std::size_t run_span_ = 0;
     mutable std::vector<std::uint32_t> slots_;
-    mutable std::vector<const char*> names_;  // entries_[i].name.c_str() at i, made anew at every settle
+    mutable std::vector<const char*> names_;  // entries_[i].name.c_str() at i, kept so at every settle
     mutable std::vector<std::uint32_t> appended_ids_;
     mutable std::vector<GateEntry> appended_entries_;
 };

@@ -312,6 +312,25 @@ TEST(GateTable, IdRunsAgreeWithAnOrderedMap) {
     }
 }
 
+// A moved table keeps its entries and their names where they are; the table moved from is empty,
+// whichever index it had.
+TEST(GateTable, MoveTakesTheEntriesAndLeavesAnEmptyTable) {
+    for (const std::uint32_t step : {1u, 3u}) {  // one run; more runs than the runs index takes
+        GateTable from;
+        for (std::uint32_t i = 0; i < 100; ++i) from.append(10 + i * step, named(std::to_string(i).c_str()));
+        ASSERT_NE(from.find(10), nullptr);
+        const GateTable to(std::move(from));
+        for (std::uint32_t i = 0; i < 100; ++i) {
+            const std::size_t at = to.position(10 + i * step);
+            ASSERT_NE(at, GateTable::absent) << "step " << step << ", id " << 10 + i * step;
+            EXPECT_STREQ(to.name_at(at), std::to_string(i).c_str()) << "step " << step;
+            EXPECT_EQ(to.name_at(at), to.entry_at(at).name.c_str()) << "step " << step;
+        }
+        EXPECT_EQ(from.position(10), GateTable::absent) << "step " << step;  // NOLINT(bugprone-use-after-move)
+        EXPECT_TRUE(from.empty()) << "step " << step;
+    }
+}
+
 // An appended record keeps nothing of the caller's: its name is its own copy.
 TEST(GateTable, AppendCopiesTheRecord) {
     GateTable table;
