@@ -68,7 +68,8 @@ bool FileLogger::keep_prefix() {
     return true;
 }
 
-bool FileLogger::store_whole_line(const FormattedLine& line) {
+// Inline in write_line: after the write call each return up the chain starts cold.
+[[gnu::always_inline]] inline bool FileLogger::store_whole_line(const FormattedLine& line) {
     if (log_newline_is_crlf && (line.may_hold_newline() || top_scope_holds_newline)) return false;
     if (stream_formats() || !keep_prefix()) return false;
     // Every item and the end of line pass the cap when the line begins below it by its length.
@@ -92,7 +93,10 @@ bool FileLogger::store_whole_line(const FormattedLine& line) {
 
 void FileLogger::write_line(const FormattedLine& line) {
     if (!would_write()) return;
-    if (at_line_start && store_whole_line(line)) return;
+    if (!at_line_start || !store_whole_line(line)) store_line_through_gate(line);
+}
+
+void FileLogger::store_line_through_gate(const FormattedLine& line) {
     const std::string_view scope = top_scope();
     // A newline inside the line (stored as CR LF on Windows) or a format state of the caller's
     // is left to the single writes.

@@ -54,6 +54,9 @@ private:
     // A whole line at line start that the cap does not cut, stored behind the kept prefix; false
     // when the line needs the general path (nothing is stored then).
     bool store_whole_line(const FormattedLine& line);
+    // Any other line: each item meets the gate where it begins; a line that the buffer cannot
+    // take whole, or that needs the stream's formatting, goes as single writes.
+    void store_line_through_gate(const FormattedLine& line);
     // The kept prefix for the level in force, made anew when the level or the scope changed;
     // false when it does not fit the room kept for it.
     bool keep_prefix();
