@@ -416,7 +416,8 @@ void write_log_message_by_pieces(Logger& log, const LogMessage& message, const L
         if (piece.text) {
             line.fixed(piece.text, piece.length);
         } else {
-            value->format(line, value->value);
+            // A value for each field: log_message checks their count and types when compiling.
+            value->format(line, value->value);  // NOLINT(clang-analyzer-core.CallAndMessage)
             ++value;
         }
     }
