@@ -6,6 +6,17 @@
 
 namespace media {
 
+GateTable::GateTable(GateTable&& other) noexcept
+    : ids_(std::move(other.ids_)),
+      entries_(std::move(other.entries_)),
+      runs_(other.runs_),
+      run_count_(std::exchange(other.run_count_, 0)),
+      run_span_(std::exchange(other.run_span_, 0)),
+      slots_(std::move(other.slots_)),
+      names_(std::move(other.names_)),
+      appended_ids_(std::move(other.appended_ids_)),
+      appended_entries_(std::move(other.appended_entries_)) {}
+
 bool GateTable::insert_if_absent(std::uint32_t id, const GateEntry& entry) {
     return insert_if_absent(id, GateEntry(entry));
 }
@@ -48,19 +59,34 @@ void GateTable::settle() const {
         std::adjacent_find(appended_ids_.begin(), appended_ids_.end(),
                            [](std::uint32_t a, std::uint32_t b) { return a >= b; }) == appended_ids_.end();
     const bool above = ascending && (ids_.empty() || appended_ids_.front() > ids_.back());
+    // Ids above the highest extend the runs so far (a table past max_id_runs stays past it); a
+    // merge counts them afresh once it is done.
+    IdRuns runs{runs_, ids_.empty() ? 0 : run_count_};
+    bool by_runs = above && (ids_.empty() || run_span_ != 0) &&
+                   extend_runs(runs, appended_ids_.data(), appended_ids_.size(), ids_.size());
     // Everything that can fail is allocated before the table changes, so that a lack of memory
     // leaves it as it was, with the appended records still waiting.
     std::vector<std::uint64_t> order;
     std::size_t total = ids_.size() + appended_ids_.size();
-    if (above) {
-        if (!ids_.empty() && total > ids_.capacity()) {
+    // Appended above a table, the names so far are kept and the new ones added; otherwise all are
+    // made anew.
+    const bool extending = above && !ids_.empty();
+    std::vector<const char*> names;
+    if (extending) {
+        if (total > ids_.capacity() || total > entries_.capacity()) {
             const std::size_t room = std::max(total, ids_.size() + ids_.size() / 8);
             ids_.reserve(room);
             entries_.reserve(room);
+            // The entries moved, and with them the names held in the strings themselves.
+            for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = entries_[i].name.c_str();
         }
+        if (total > names_.capacity()) names_.reserve(std::max(total, names_.size() + names_.size() / 8));
     } else {
-        order = appended_in_order(ascending);
-        total = ids_.size() + count_new(order);
+        if (!above) {
+            order = appended_in_order(ascending);
+            total = ids_.size() + count_new(order);
+        }
+        names.reserve(total);
     }
     std::vector<std::uint32_t> ids;
     std::vector<GateEntry> entries;
@@ -70,7 +96,7 @@ void GateTable::settle() const {
     }
     std::size_t indexed = above ? ids_.size() : 0;
     std::vector<std::uint32_t> slots;
-    if (indexed == 0 || total * 4 > slots_.size() * 3) {
+    if (!by_runs && (indexed == 0 || total * 4 > slots_.size() * 3)) {
         slots.assign(total + total / 2 + 1, 0);
         indexed = 0;
     }
@@ -95,8 +121,49 @@ void GateTable::settle() const {
     }
     std::vector<std::uint32_t>().swap(appended_ids_);
     std::vector<GateEntry>().swap(appended_entries_);
+    const std::size_t named = extending ? names_.size() : 0;
+    if (!extending) names_.swap(names);
+    names_.resize(entries_.size());  // within the room reserved above
+    for (std::size_t i = named; i < entries_.size(); ++i) names_[i] = entries_[i].name.c_str();
+    if (!above) {
+        runs.count = 0;
+        by_runs = extend_runs(runs, ids_.data(), ids_.size(), 0);
+    }
+    if (by_runs) {
+        use_runs(runs);
+        std::vector<std::uint32_t>().swap(slots_);
+        return;
+    }
+    run_span_ = 0;
     if (indexed == 0) slots_.swap(slots);
     index_from(indexed);
+}
+
+bool GateTable::IdRuns::add(std::uint32_t id, std::size_t position) {
+    if (count > 0) {
+        IdRun& last = runs[count - 1];
+        if (std::uint64_t(last.first_id) + last.count == id) {
+            ++last.count;
+            return true;
+        }
+    }
+    if (count == max_id_runs) return false;
+    runs[count++] = {id, 1, static_cast<std::uint32_t>(position)};
+    return true;
+}
+
+bool GateTable::extend_runs(IdRuns& runs, const std::uint32_t* ids, std::size_t count, std::size_t first_position) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!runs.add(ids[i], first_position + i)) return false;
+    return true;
+}
+
+void GateTable::use_runs(const IdRuns& runs) const {
+    runs_ = runs.runs;
+    run_count_ = runs.count;
+    run_span_ = 1;
+    while (run_span_ < run_count_) run_span_ *= 2;
+    for (std::size_t i = run_count_; i < run_span_; ++i) runs_[i] = runs_[run_count_ - 1];
 }
 
 namespace {

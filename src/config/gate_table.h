@@ -2,6 +2,7 @@
 
 #include "host/host_protocol.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,12 +41,17 @@ inline bool item_fits_value(const GateEntry& e) {
 
 // Gates by id, unique unsigned keys, walked in ascending id. Never emptied while loaded.
 //
-// Flat: the ids and the entries in two arrays sorted by id, with a hash index of positions for
-// finding an id. A load appends its records as they come; the table settles them in one go at the
-// next lookup or walk: sorted (usually they come sorted already), the first record of an id kept
-// and an id already in the table keeping its entry, exactly as inserting them one by one would.
+// Flat: the ids and the entries in two arrays sorted by id. An id is found through its run when
+// the ids form at most max_id_runs runs of consecutive numbers (plants number their gates in
+// blocks), otherwise through a hash index of positions. A load appends its records as they come;
+// the table settles them in one go at the next lookup or walk: sorted (usually they come sorted
+// already), the first record of an id kept and an id already in the table keeping its entry,
+// exactly as inserting them one by one would.
 class GateTable {
 public:
+    // Up to this many runs of consecutive ids are looked up by bisecting the runs: a few cache lines.
+    static constexpr std::size_t max_id_runs = 16;
+
     class const_iterator {
     public:
         using value_type = std::pair<std::uint32_t, const GateEntry&>;
@@ -73,18 +79,46 @@ public:
     // Room for this many appends in all before the table settles.
     void reserve_appends(std::size_t count);
 
-    // The entry stored under exactly this id, or null. Valid until the next insert or append.
-    // Inline: it is the lookup of every request.
-    const GateEntry* find(std::uint32_t id) const {
+    static constexpr std::size_t absent = ~std::size_t(0);
+
+    GateTable() = default;
+    // A copy's names would point into the original's entries. A move takes the entries' storage,
+    // where the names point, and leaves an empty table.
+    GateTable(const GateTable&) = delete;
+    GateTable& operator=(const GateTable&) = delete;
+    GateTable(GateTable&& other) noexcept;
+
+    // The position of exactly this id, or absent: for entry_at and name_at until the next insert
+    // or append. Inline: it is the lookup of every request.
+    std::size_t position(std::uint32_t id) const {
         if (!appended_ids_.empty()) settle();
+        if (run_span_ != 0) {
+            // The last run whose first id is at most `id`; the runs past the real ones repeat the last.
+            std::size_t at = 0;
+            for (std::size_t step = run_span_ / 2; step != 0; step /= 2)
+                if (runs_[at + step].first_id <= id) at += step;
+            const IdRun& run = runs_[at];
+            // Below the first run this wraps round to at least the run's count.
+            const std::uint32_t into = id - run.first_id;
+            return into < run.count ? run.position + into : absent;
+        }
         const std::size_t slot_count = slots_.size();
-        if (slot_count == 0) return nullptr;
+        if (slot_count == 0) return absent;
         // Linear probing; there is always an empty slot, since there are more slots than ids.
         for (std::size_t slot = home_slot(id, slot_count);; slot = slot + 1 == slot_count ? 0 : slot + 1) {
             const std::uint32_t at = slots_[slot];
-            if (at == 0) return nullptr;
-            if (ids_[at - 1] == id) return &entries_[at - 1];
+            if (at == 0) return absent;
+            if (ids_[at - 1] == id) return at - 1;
         }
+    }
+    const GateEntry& entry_at(std::size_t at) const { return entries_[at]; }
+    // The entry's name from an array of names alone, so that a read does not touch the entry.
+    const char* name_at(std::size_t at) const { return names_[at]; }
+
+    // The entry stored under exactly this id, or null. Valid until the next insert or append.
+    const GateEntry* find(std::uint32_t id) const {
+        const std::size_t at = position(id);
+        return at == absent ? nullptr : &entries_[at];
     }
 
     const_iterator begin() const;
@@ -93,6 +127,20 @@ public:
     bool empty() const { return size() == 0; }
 
 private:
+    // Ids first_id, first_id + 1, ... at positions position, position + 1, ...
+    struct IdRun {
+        std::uint32_t first_id;
+        std::uint32_t count;
+        std::uint32_t position;
+    };
+    struct IdRuns {
+        std::array<IdRun, max_id_runs> runs;
+        std::size_t count;
+        // Extends the runs by the next id in ascending order at the next position; false when
+        // that makes more than max_id_runs.
+        bool add(std::uint32_t id, std::size_t position);
+    };
+
     // The home slot of an id among `slots`: a multiplicative hash spread over the slots by its high bits.
     static std::size_t home_slot(std::uint32_t id, std::size_t slots) {
         const std::uint32_t hash = id * 0x9E3779B1u;
@@ -106,11 +154,21 @@ private:
                std::vector<GateEntry>& entries) const;
     // Puts the positions from `first` on into the index, whose slots are all free when it is 0.
     void index_from(std::size_t first) const;
+    // Adds ascending ids at positions from first_position on to the runs; false when too many.
+    static bool extend_runs(IdRuns& runs, const std::uint32_t* ids, std::size_t count, std::size_t first_position);
+    // The run index in use, padded to a power of two by repeating the last run.
+    void use_runs(const IdRuns& runs) const;
 
     // Sorted by id, unique. Mutable: a lookup or walk settles what was appended first.
     mutable std::vector<std::uint32_t> ids_;
     mutable std::vector<GateEntry> entries_;
-    mutable std::vector<std::uint32_t> slots_;  // position + 1 of the id hashed there, 0 for none
+    // The run index, or run_span_ 0 and the hash index: position + 1 of the id hashed to a slot, 0
+    // for none; empty while the runs are used.
+    mutable std::array<IdRun, max_id_runs> runs_{};
+    mutable std::size_t run_count_ = 0;
+    mutable std::size_t run_span_ = 0;
+    mutable std::vector<std::uint32_t> slots_;
+    mutable std::vector<const char*> names_;  // entries_[i].name.c_str() at i, kept so at every settle
     mutable std::vector<std::uint32_t> appended_ids_;
     mutable std::vector<GateEntry> appended_entries_;
 };

@@ -37,9 +37,9 @@ struct HostAnswer {
 
 // NLGateRead, and once NLGateReadOnNet when the library asks for it with 11.
 template <class Trace>
-ReadOutcome read_gate(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id,
+ReadOutcome read_gate(ModuleState& state, const Trace& trace, const char* gate_name, std::uint32_t id,
                       unsigned char* target) {
-    const NlStatus read = nl_gate_read(state.api, gate.name.c_str(), target);
+    const NlStatus read = nl_gate_read(state.api, gate_name, target);
     if (read == nl_ok) {
         trace.template line<LogText::gate_read_ok>(level_info, id);
         return ReadOutcome::plain;
@@ -49,7 +49,7 @@ ReadOutcome read_gate(ModuleState& state, const Trace& trace, const GateEntry& g
         return ReadOutcome::failed;
     }
     trace.template line<LogText::gate_read_fallback>(level_info, id);
-    const NlStatus on_net = nl_gate_read_on_net(state.api, gate.name.c_str(), target);
+    const NlStatus on_net = nl_gate_read_on_net(state.api, gate_name, target);
     if (on_net != nl_ok) {
         trace.template line<LogText::gate_read_on_net_failed>(level_error, on_net, id);
         return ReadOutcome::failed;
@@ -59,10 +59,10 @@ ReadOutcome read_gate(ModuleState& state, const Trace& trace, const GateEntry& g
 }
 
 template <class Trace>
-void read_command(ModuleState& state, const Trace& trace, const GateEntry& gate, std::uint32_t id,
+void read_command(ModuleState& state, const Trace& trace, const char* gate_name, std::uint32_t id,
                   const HostAnswer& answer) {
     trace.template line<LogText::read_command>(level_info);
-    if (read_gate(state, trace, gate, id, answer.bytes + answer_value_at) == ReadOutcome::failed) return;
+    if (read_gate(state, trace, gate_name, id, answer.bytes + answer_value_at) == ReadOutcome::failed) return;
     answer.done();
     trace.template line<LogText::answer_heading>(level_info);
     trace.dump(answer.bytes);
@@ -94,7 +94,7 @@ void write_command(ModuleState& state, const Trace& trace, const GateEntry& gate
     trace.template line<LogText::write_command>(level_info);
     std::array<unsigned char, gate_value_size> image;
     clear_value(image.data());
-    const ReadOutcome read = read_gate(state, trace, gate, id, image.data());
+    const ReadOutcome read = read_gate(state, trace, gate.name.c_str(), id, image.data());
     if (read == ReadOutcome::failed) return;
     if (read == ReadOutcome::plain) {
         trace.template continued<LogText::read_buffer_heading>();
@@ -116,8 +116,9 @@ void carry_out(ModuleState& state, const Trace& trace, const HostAnswer& answer)
         return;
     }
     const std::uint32_t id = request_gate_id(request.bytes.data());
-    const GateEntry* gate = state.gate_table.find(id);
-    if (!gate) {
+    const GateTable& table = state.gate_table;
+    const std::size_t at = table.position(id);
+    if (at == GateTable::absent) {
         trace.template line<LogText::wrong_id>(level_error, id);
         return;
     }
@@ -126,14 +127,15 @@ void carry_out(ModuleState& state, const Trace& trace, const HostAnswer& answer)
         return;
     }
     if (!request_is_write(request.bytes.data())) {
-        read_command(state, trace, *gate, id, answer);
+        read_command(state, trace, table.name_at(at), id, answer);
         return;
     }
-    if (!item_fits_value(*gate)) {
+    const GateEntry& gate = table.entry_at(at);
+    if (!item_fits_value(gate)) {
         trace.template line<LogText::write_refused>(level_error, id);
         return;
     }
-    write_command(state, trace, *gate, id, answer);
+    write_command(state, trace, gate, id, answer);
 }
 
 bool host_buffer_fits(const char* buffer, int size, int needed) { return buffer && size >= needed; }

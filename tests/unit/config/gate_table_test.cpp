@@ -228,6 +228,109 @@ TEST(GateTable, SettledAppendsAgreeWithInsertingOneByOne) {
     }
 }
 
+// Ids in runs of consecutive numbers are found through the runs up to GateTable::max_id_runs of
+// them and through the hash index beyond; the table must agree with an ordered map either way, and
+// across loads that take it from one to the other, at every id in and around each run.
+TEST(GateTable, IdRunsAgreeWithAnOrderedMap) {
+    using Runs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;  // first id, count
+    const auto every_other = [](std::size_t count) {
+        Runs runs;
+        for (std::uint32_t i = 0; i < count; ++i) runs.emplace_back(2 * i, 1);
+        return runs;
+    };
+    const Runs blocks = {{100001, 1000}, {200001, 1000}, {300001, 1000}, {400001, 1000}};
+    Runs many;
+    for (std::uint32_t i = 0; i < 200; ++i) many.emplace_back(1000 + 10 * i, 1 + i % 5);
+    const std::size_t limit = GateTable::max_id_runs;
+
+    enum class Way { appended, shuffled, one_by_one };
+    struct Load {
+        Way way;
+        Runs runs;
+    };
+    const struct {
+        const char* title;
+        std::vector<Load> loads;
+    } histories[] = {
+        {"one run", {{Way::appended, {{100001, 1000}}}}},
+        {"one id", {{Way::appended, {{7, 1}}}}},
+        {"four blocks", {{Way::appended, blocks}}},
+        {"four blocks shuffled", {{Way::shuffled, blocks}}},
+        {"runs of one id, as many as the runs index", {{Way::appended, every_other(limit)}}},
+        {"one run more than the runs index", {{Way::appended, every_other(limit + 1)}}},
+        {"many runs shuffled", {{Way::shuffled, many}}},
+        {"0 and the largest ids", {{Way::appended, {{0, 3}, {4294967293u, 3}}}}},
+        {"the largest id alone", {{Way::appended, {{4294967295u, 1}}}}},
+        {"0 alone", {{Way::appended, {{0, 1}}}}},
+        {"a run up to the largest id", {{Way::shuffled, {{4294967280u, 16}}}}},
+        {"a run extended by a load above", {{Way::appended, {{10, 5}}}, {Way::appended, {{15, 5}, {30, 2}}}}},
+        {"a load above past the limit", {{Way::appended, every_other(limit)}, {Way::appended, {{1000, 1}}}}},
+        {"a gap filled back to the limit", {{Way::appended, every_other(limit + 1)}, {Way::shuffled, {{1, 1}}}}},
+        {"a reload that splits a run", {{Way::appended, {{0, 100}}}, {Way::shuffled, {{200, 1}, {50, 1}}}}},
+        {"single inserts past the limit", {{Way::one_by_one, every_other(limit + 4)}}},
+        {"single inserts into four blocks", {{Way::appended, blocks}, {Way::one_by_one, {{150000, 3}, {500000, 2}}}}},
+    };
+    std::mt19937 random(11);
+    for (const auto& history : histories) {
+        GateTable table;
+        std::map<std::uint32_t, std::string> expected;
+        std::vector<std::uint32_t> probes = {0, 1, 2, 4294967294u, 4294967295u};
+        for (std::size_t load = 0; load < history.loads.size(); ++load) {
+            const Load& l = history.loads[load];
+            std::vector<std::uint32_t> ids;
+            for (const auto& [first, count] : l.runs) {
+                for (std::uint32_t i = 0; i < count; ++i) ids.push_back(first + i);
+                probes.insert(probes.end(), {first - 1, first, first + count / 2, first + count - 1, first + count});
+            }
+            if (l.way == Way::shuffled) std::shuffle(ids.begin(), ids.end(), random);
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const std::string name = std::to_string(load) + "." + std::to_string(i);
+                const bool absent = expected.emplace(ids[i], name).second;
+                if (l.way == Way::one_by_one) {
+                    ASSERT_EQ(table.insert_if_absent(ids[i], named(name.c_str())), absent)
+                        << history.title << ": id " << ids[i];
+                } else {
+                    table.append(ids[i], named(name.c_str()));
+                }
+            }
+            ASSERT_EQ(walk(table), IdNames(expected.begin(), expected.end())) << history.title << ", load " << load;
+            for (std::uint32_t id : probes) {
+                const auto want = expected.find(id);
+                const GateEntry* got = table.find(id);
+                ASSERT_EQ(got != nullptr, want != expected.end())
+                    << history.title << ", load " << load << ": id " << id;
+                if (got) {
+                    EXPECT_EQ(got->name, want->second) << history.title << ", load " << load << ": id " << id;
+                    EXPECT_EQ(table.name_at(table.position(id)), got->name.c_str())
+                        << history.title << ", load " << load << ": id " << id;
+                } else {
+                    EXPECT_EQ(table.position(id), GateTable::absent)
+                        << history.title << ", load " << load << ": id " << id;
+                }
+            }
+        }
+    }
+}
+
+// A moved table keeps its entries and their names where they are; the table moved from is empty,
+// whichever index it had.
+TEST(GateTable, MoveTakesTheEntriesAndLeavesAnEmptyTable) {
+    for (const std::uint32_t step : {1u, 3u}) {  // one run; more runs than the runs index takes
+        GateTable from;
+        for (std::uint32_t i = 0; i < 100; ++i) from.append(10 + i * step, named(std::to_string(i).c_str()));
+        ASSERT_NE(from.find(10), nullptr);
+        const GateTable to(std::move(from));
+        for (std::uint32_t i = 0; i < 100; ++i) {
+            const std::size_t at = to.position(10 + i * step);
+            ASSERT_NE(at, GateTable::absent) << "step " << step << ", id " << 10 + i * step;
+            EXPECT_STREQ(to.name_at(at), std::to_string(i).c_str()) << "step " << step;
+            EXPECT_EQ(to.name_at(at), to.entry_at(at).name.c_str()) << "step " << step;
+        }
+        EXPECT_EQ(from.position(10), GateTable::absent) << "step " << step;  // NOLINT(bugprone-use-after-move)
+        EXPECT_TRUE(from.empty()) << "step " << step;
+    }
+}
+
 // An appended record keeps nothing of the caller's: its name is its own copy.
 TEST(GateTable, AppendCopiesTheRecord) {
     GateTable table;
