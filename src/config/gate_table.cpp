@@ -135,6 +135,7 @@ void GateTable::settle() const {
         return;
     }
     run_span_ = 0;
+    std::vector<const char*>().swap(names_);
     if (indexed == 0) slots_.swap(slots);
     index_from(indexed);
 }

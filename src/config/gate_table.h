@@ -112,8 +112,9 @@ public:
         }
     }
     const GateEntry& entry_at(std::size_t at) const { return entries_[at]; }
-    // The entry's name from an array of names alone, so that a read does not touch the entry.
-    const char* name_at(std::size_t at) const { return names_[at]; }
+    // The entry's name, from the array of names alone where the runs are used, so that a read
+    // does not touch the entry; the hash path keeps no such array, to keep its memory.
+    const char* name_at(std::size_t at) const { return names_.empty() ? entries_[at].name.c_str() : names_[at]; }
 
     // The entry stored under exactly this id, or null. Valid until the next insert or append.
     const GateEntry* find(std::uint32_t id) const {
@@ -168,7 +169,8 @@ private:
     mutable std::size_t run_count_ = 0;
     mutable std::size_t run_span_ = 0;
     mutable std::vector<std::uint32_t> slots_;
-    mutable std::vector<const char*> names_;  // entries_[i].name.c_str() at i, kept so at every settle
+    // entries_[i].name.c_str() at i while the runs are used, kept so at every settle; else empty.
+    mutable std::vector<const char*> names_;
     mutable std::vector<std::uint32_t> appended_ids_;
     mutable std::vector<GateEntry> appended_entries_;
 };
