@@ -76,28 +76,26 @@ Scan scan_integer(const char*& cursor, const char* end, bool is_signed, std::uin
 // them (0, 0.5, -12.25), ending the column. The digits are exact in a float and their power of ten
 // in a double; the one division, rounded to double and then to float, is rounded correctly, as
 // the full conversion would round it.
-bool scan_plain_real(const char*& cursor, const char* end, float& out) {
+[[gnu::always_inline]] inline bool scan_plain_real(const char*& cursor, const char* end, float& out) {
     static const double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     const char* p = cursor;
     const bool negative = p != end && *p == '-';
-    if (negative) ++p;
+    p += negative ? 1 : 0;
+    // The digits before the point, then those after it: two plain loops, no state per digit.
+    // Unsigned, so that a run of digits too long for the form wraps harmlessly before it is refused.
     std::uint32_t digits = 0;
-    int count = 0;
-    int fraction = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        const unsigned digit = unsigned(*p) - '0';
-        if (digit <= 9) {
-            if (++count > 7) return false;
-            digits = digits * 10 + digit;
-            fraction += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    unsigned digit = 0;
+    const char* const whole = p;
+    for (; p != end && (digit = unsigned(*p) - '0') <= 9; ++p) digits = digits * 10 + digit;
+    std::ptrdiff_t count = p - whole;
+    std::ptrdiff_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const decimals = ++p;
+        for (; p != end && (digit = unsigned(*p) - '0') <= 9; ++p) digits = digits * 10 + digit;
+        fraction = p - decimals;
+        count += fraction;
     }
-    if (count == 0 || (p != end && *p != ',')) return false;
+    if (count == 0 || count > 7 || (p != end && *p != ',')) return false;
     // As a signed number (it is below 10^7): the 32-bit build then converts it from one word, not
     // from a 64-bit integer put together in memory. Both conversions are exact.
     const auto exact = static_cast<std::int32_t>(digits);
