@@ -181,7 +181,7 @@ void store_columns(GateRecord& record, const std::uint32_t (&integers)[gate_reco
 
 // An integer of the usual form: a minus sign or none, then one to nine digits, which fit every
 // column (a minus negates modulo 2^32 in all of them). `p` moves past it only when it is one.
-inline bool usual_integer_near_end(const char*& p, const char* end, std::uint32_t& bits) {
+[[gnu::always_inline]] inline bool usual_integer_near_end(const char*& p, const char* end, std::uint32_t& bits) {
     const char* q = p;
     const bool negative = q != end && *q == '-';
     q += negative ? 1 : 0;
@@ -215,7 +215,7 @@ inline const char* nine_digits(const char* q, std::uint32_t& value) {
     return q;
 }
 
-inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
+[[gnu::always_inline]] inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
     if (end - p < usual_integer_room) return usual_integer_near_end(p, end, bits);
     std::uint32_t value = 0;
     if (const char* q = nine_digits(p, value)) {
