@@ -1,5 +1,5 @@
 // Loading "lwconfig.lwc" of 1,000 to 1,000,000 gate records into a GateTable, against the floor of
-// a minimal one-pass loader of the same format (minimal_loader.h). Both are timed warm (the same
+// a minimal one-pass loader of the same format (minimal_loader.h), in turns. Both are timed warm (the same
 // load repeated in one process) and as the first load of a fresh process, as a real start meets it
 // ("/fresh": the program runs itself with --first=load:N or --first=floor:N, and the child times
 // its one load and prints the nanoseconds). The memory that the table keeps per gate is malloc's
@@ -10,6 +10,8 @@
 #include "bench/config/minimal_loader.h"
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
+#include "bench/support/beside_floor.h"
+#include "bench/support/time_per_unit.h"
 #include "config/gate_config.h"
 #include "config/line_reader.h"
 #include "log/logger.h"
@@ -66,25 +68,23 @@ std::size_t heap_in_use() {
     return info.uordblks + info.hblkhd;
 }
 
-void load(benchmark::State& run, unsigned records) {
-    for (auto _ : run) {
-        auto table = std::make_unique<GateTable>();
-        if (!load_into(*table, file_name(records))) run.SkipWithError("the load failed");
-        run.PauseTiming();
-        table.reset();
-        run.ResumeTiming();
-    }
-    run.SetItemsProcessed(run.iterations() * records);
-}
-
-void floor_load(benchmark::State& run, unsigned records) {
-    for (auto _ : run) {
-        auto gates = std::make_unique<std::vector<MinimalGate>>(minimal_load(file_name(records)));
-        if (gates->size() != records) run.SkipWithError("the floor's load failed");
-        run.PauseTiming();
-        gates.reset();
-        run.ResumeTiming();
-    }
+// A load into a fresh table in turns with the floor's load, neither timing its memory's release.
+void load_beside_floor(benchmark::State& run, unsigned records) {
+    time_beside_floor(
+        run, 1,
+        [&] {
+            auto table = std::make_unique<GateTable>();
+            return time_per_unit(1, [&] {
+                if (!load_into(*table, file_name(records))) run.SkipWithError("the load failed");
+            });
+        },
+        [&] {
+            std::unique_ptr<std::vector<MinimalGate>> gates;
+            const double ns = time_per_unit(
+                1, [&] { gates = std::make_unique<std::vector<MinimalGate>>(minimal_load(file_name(records))); });
+            if (gates->size() != records) run.SkipWithError("the floor's load failed");
+            return ns;
+        });
     run.SetItemsProcessed(run.iterations() * records);
 }
 
@@ -115,20 +115,26 @@ int time_first(const std::string& what, unsigned records) {
     return 0;
 }
 
-void first_in_fresh_process(benchmark::State& run, const std::string& what, unsigned records) {
+// The nanoseconds of one child's first load (of the table or of the floor), or a negative number
+// when it gave none.
+double first_in_fresh_process(const std::string& what, unsigned records) {
     const std::string command =
         std::filesystem::read_symlink("/proc/self/exe").string() + " --first=" + what + ":" + std::to_string(records);
-    for (auto _ : run) {
-        std::FILE* child = popen(command.c_str(), "r");
-        double ns = 0;
-        const bool read = child && std::fscanf(child, "%lf", &ns) == 1;
-        if (child) pclose(child);
-        if (!read) {
-            run.SkipWithError("the child process gave no time");
-            break;
-        }
-        run.SetIterationTime(ns / 1e9);
-    }
+    std::FILE* child = popen(command.c_str(), "r");
+    double ns = 0;
+    const bool read = child && std::fscanf(child, "%lf", &ns) == 1;
+    if (child) pclose(child);
+    return read ? ns : -1;
+}
+
+void fresh_beside_floor(benchmark::State& run, unsigned records) {
+    const auto first = [&](const char* what) {
+        const double ns = first_in_fresh_process(what, records);
+        if (ns < 0) run.SkipWithError("the child process gave no time");
+        return ns;
+    };
+    time_beside_floor(
+        run, 1, [&] { return first("load"); }, [&] { return first("floor"); });
     run.SetItemsProcessed(run.iterations() * records);
 }
 
@@ -145,14 +151,11 @@ int main(int argc, char** argv) {
     for (unsigned records : sizes) {
         write_config(records, false);
         const std::string name = "config/load/" + std::to_string(records);
-        benchmark::RegisterBenchmark(name.c_str(), load, records)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "/floor").c_str(), floor_load, records)->Unit(benchmark::kMicrosecond);
-        const int fresh_runs = records >= 1000000 ? 3 : 10;
-        benchmark::RegisterBenchmark((name + "/fresh").c_str(), first_in_fresh_process, "load", records)
+        benchmark::RegisterBenchmark(name.c_str(), load_beside_floor, records)
             ->UseManualTime()
-            ->Iterations(fresh_runs)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "/fresh/floor").c_str(), first_in_fresh_process, "floor", records)
+        const int fresh_runs = records >= 1000000 ? 3 : 10;
+        benchmark::RegisterBenchmark((name + "/fresh").c_str(), fresh_beside_floor, records)
             ->UseManualTime()
             ->Iterations(fresh_runs)
             ->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 // One WriteMedia + ReadMedia pair, for a read and for a write of each kind of item, on the module's
 // own sequences (a ModuleState with the logger made from "_logger", the simulator bound by the real
-// loader), each next to its floor in the same run. Each figure's pairs go to a thousand gates of
-// its kind in a shuffled order, the floor's calls to the same variables in the same order:
+// loader), each timed in blocks that alternate with its floor's (bench/support/beside_floor.h). Each figure's pairs go
+// to a thousand gates of its kind in a shuffled order, the floor's calls to the same variables in the same order:
 // - logging off, or at threshold 2 where every line of a good exchange is dropped: the simulator
 //   calls that the pair makes, called straight;
 // - logging at info: the same bytes as the same flushed lines, written straight to a file, and the
@@ -9,8 +9,10 @@
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
+#include "bench/support/beside_floor.h"
 #include "bench/support/exchange_plant.h"
 #include "bench/support/flushed_lines.h"
+#include "bench/support/time_per_unit.h"
 #include "host/module_state.h"
 #include "log/logger.h"
 
@@ -54,23 +56,6 @@ bool run_pair(ModuleState& state, const RequestBytes& request, AnswerBytes& answ
     return answer[answer_status_at] == answer_done;
 }
 
-void pair(benchmark::State& run, Bench bench, ExchangeItem item, LogMode mode) {
-    ModuleLogger logger(*bench.state, mode.settings);
-    const std::vector<ExchangePair> pairs = exchange_pairs(item);
-    AnswerBytes answer{};
-    for (const ExchangePair& p : pairs)
-        if (!run_pair(*bench.state, p.request, answer)) run.SkipWithError("the exchange failed");
-    PairCycle cycle(pairs.size());
-    for (auto _ : run) run_pair(*bench.state, pairs[cycle.next()].request, answer);
-}
-
-void library_floor(benchmark::State& run, Bench bench, ExchangeItem item) {
-    const std::vector<ExchangePair> pairs = exchange_pairs(item);
-    std::array<unsigned char, gate_value_size> value{};
-    PairCycle cycle(pairs.size());
-    for (auto _ : run) exchange_library_calls(*bench.library, item, pairs[cycle.next()], value.data());
-}
-
 // The lines that each pair of a round logs at info, as the logger stores them.
 std::vector<std::vector<std::string>> lines_of_each_pair(Bench bench, const std::vector<ExchangePair>& pairs) {
     ModuleLogger logger(*bench.state, log_everything);
@@ -87,18 +72,35 @@ std::vector<std::vector<std::string>> lines_of_each_pair(Bench bench, const std:
     return lines;
 }
 
-void lines_floor(benchmark::State& run, Bench bench, ExchangeItem item) {
+// The figure's pairs in blocks, each followed or preceded by as many of its floor: the pair's
+// simulator calls made straight, and at info the pair's lines handed to the system's write call.
+void pair_beside_floor(benchmark::State& run, Bench bench, ExchangeItem item, LogMode mode) {
     const std::vector<ExchangePair> pairs = exchange_pairs(item);
-    const std::vector<std::vector<std::string>> lines = lines_of_each_pair(bench, pairs);
-    FlushedLines file("floor.log");
+    const std::vector<std::vector<std::string>> lines =
+        mode.writes_lines ? lines_of_each_pair(bench, pairs) : std::vector<std::vector<std::string>>();
+    ModuleLogger logger(*bench.state, mode.settings);
+    FlushedLines floor_file("floor.log");
+    AnswerBytes answer{};
+    for (const ExchangePair& p : pairs)
+        if (!run_pair(*bench.state, p.request, answer)) run.SkipWithError("the exchange failed");
     std::array<unsigned char, gate_value_size> value{};
-    PairCycle cycle(pairs.size());
-    for (auto _ : run) {
-        const std::size_t at = cycle.next();
-        exchange_library_calls(*bench.library, item, pairs[at], value.data());
-        file.write(lines[at]);
-    }
-    run.counters["lines"] = static_cast<double>(lines[1].size());
+    PairCycle figure_cycle(pairs.size());
+    PairCycle floor_cycle(pairs.size());
+    const unsigned block = mode.writes_lines ? pairs_per_block_at_info : pairs_per_block_lines_dropped;
+    time_beside_floor(
+        run, block,
+        [&] {
+            return time_per_unit(block, [&] { run_pair(*bench.state, pairs[figure_cycle.next()].request, answer); });
+        },
+        [&] {
+            return time_per_unit(block, [&] {
+                const std::size_t at = floor_cycle.next();
+                exchange_library_calls(*bench.library, item, pairs[at], value.data());
+                // Without lines the floor does not look at them.
+                if (mode.writes_lines) floor_file.write(lines[at]);
+            });
+        });
+    if (mode.writes_lines) run.counters["lines"] = static_cast<double>(lines[1].size());
 }
 
 }  // namespace
@@ -118,11 +120,7 @@ int main(int argc, char** argv) {
     for (const LogMode& mode : log_modes) {
         for (const ExchangeItem& item : exchange_items) {
             const std::string name = std::string("exchange/") + mode.name + "/" + item.name;
-            benchmark::RegisterBenchmark(name.c_str(), pair, bench, item, mode);
-            if (mode.writes_lines)
-                benchmark::RegisterBenchmark((name + "/floor").c_str(), lines_floor, bench, item);
-            else
-                benchmark::RegisterBenchmark((name + "/floor").c_str(), library_floor, bench, item);
+            benchmark::RegisterBenchmark(name.c_str(), pair_beside_floor, bench, item, mode)->UseManualTime();
         }
     }
     benchmark::RunSpecifiedBenchmarks();

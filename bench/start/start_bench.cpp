@@ -1,6 +1,6 @@
 // StartMedia with 1,000, 10,000 and 100,000 gates, at info and with logging off: the library's
 // load and binding, the configuration load, the marking of every gate (and a line for each at
-// info), on a fresh ModuleState and a freshly loaded simulator each time. Floor in the same run:
+// info), on a fresh ModuleState and a freshly loaded simulator each time. Floor in turns with it:
 // what no start can do without, made straight: the library loaded and its 124 names looked up,
 // "lwconfig.lwc" read in blocks, the library's start calls, and at info the start's lines written
 // and flushed one by one. Neither a start nor a floor times its teardown (the stop, the library's
@@ -8,7 +8,9 @@
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
+#include "bench/support/beside_floor.h"
 #include "bench/support/flushed_lines.h"
+#include "bench/support/time_per_unit.h"
 #include "host/module_state.h"
 #include "log/logger.h"
 
@@ -54,20 +56,6 @@ struct Start {
     }
 };
 
-void start(benchmark::State& run, const Plant* plant, const Mode* mode) {
-    plant->enter();
-    for (auto _ : run) {
-        run.PauseTiming();
-        auto start = std::make_unique<Start>(*mode);
-        run.ResumeTiming();
-        if (start_media(start->state) != 0) run.SkipWithError("StartMedia failed");
-        run.PauseTiming();
-        start.reset();
-        run.ResumeTiming();
-    }
-    run.SetItemsProcessed(run.iterations() * plant->gates);
-}
-
 // The lines of one start at info, as the logger stores them, without the opening line.
 std::vector<std::string> lines_of_one_start() {
     {
@@ -80,22 +68,32 @@ std::vector<std::string> lines_of_one_start() {
     return lines;
 }
 
-void start_floor(benchmark::State& run, const Plant* plant, const Mode* mode) {
+// Starts in turns with their floor, each on a fresh state and a freshly loaded library.
+void start_beside_floor(benchmark::State& run, const Plant* plant, const Mode* mode) {
     plant->enter();
     const std::vector<std::string> lines = mode->writes_lines ? lines_of_one_start() : std::vector<std::string>();
     FlushedLines file("floor.log");
-    for (auto _ : run) {
-        auto library = std::make_unique<DirectLibrary>();
-        if (read_in_blocks("lwconfig.lwc") == 0) run.SkipWithError("no lwconfig.lwc");
-        library->start_calls(plant->names);
-        file.write(lines);
-        run.PauseTiming();
-        library->free_memory();
-        library.reset();
-        run.ResumeTiming();
-    }
+    time_beside_floor(
+        run, 1,
+        [&] {
+            auto start = std::make_unique<Start>(*mode);
+            return time_per_unit(1, [&] {
+                if (start_media(start->state) != 0) run.SkipWithError("StartMedia failed");
+            });
+        },
+        [&] {
+            std::unique_ptr<DirectLibrary> library;
+            const double ns = time_per_unit(1, [&] {
+                library = std::make_unique<DirectLibrary>();
+                if (read_in_blocks("lwconfig.lwc") == 0) run.SkipWithError("no lwconfig.lwc");
+                library->start_calls(plant->names);
+                file.write(lines);
+            });
+            library->free_memory();
+            library.reset();
+            return ns;
+        });
     run.counters["lines"] = static_cast<double>(lines.size());
-    run.SetItemsProcessed(run.iterations() * plant->gates);
 }
 
 }  // namespace
@@ -119,8 +117,8 @@ int main(int argc, char** argv) {
     for (const Plant& plant : plants) {
         for (const Mode& mode : modes) {
             const std::string name = "start/" + std::to_string(plant.gates) + mode.name;
-            benchmark::RegisterBenchmark(name.c_str(), start, &plant, &mode)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((name + "/floor").c_str(), start_floor, &plant, &mode)
+            benchmark::RegisterBenchmark(name.c_str(), start_beside_floor, &plant, &mode)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
     }

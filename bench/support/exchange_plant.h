@@ -29,6 +29,10 @@ struct LogMode {
     const char* settings;  // the "_logger" of the mode
     bool writes_lines;     // true at info, where every line of a good exchange is written
 };
+// Pairs that a figure times in one go, and then as many of its floor: some milliseconds each.
+constexpr unsigned pairs_per_block_lines_dropped = 20000;
+constexpr unsigned pairs_per_block_at_info = 1000;
+
 // Logging off, at threshold 2 (every line of a good exchange dropped), at info.
 extern const LogMode log_modes[3];
 

@@ -21,10 +21,6 @@ namespace media {
 
 namespace {
 
-// Pairs a repetition times: some tens of milliseconds each.
-constexpr unsigned pairs_with_lines_dropped = 20000;
-constexpr unsigned pairs_at_info = 1000;
-
 // One pair into the answer buffer that every pair shares, as the floor's calls share theirs.
 bool run_pair(LoadedModule& loaded, const RequestBytes& request, AnswerBytes& answer) {
     int length = 0;
@@ -66,7 +62,7 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
     FlushedLines floor_file("floor.log");
     std::vector<TimedItem> items;
     for (const ExchangeItem& item : exchange_items) items.push_back(prepare(loaded, item, mode.writes_lines));
-    const unsigned pairs = mode.writes_lines ? pairs_at_info : pairs_with_lines_dropped;
+    const unsigned pairs = mode.writes_lines ? pairs_per_block_at_info : pairs_per_block_lines_dropped;
     unsigned char value[gate_value_size] = {};
     AnswerBytes answer{};
     for (int repetition = 0; repetition < repetitions; ++repetition) {
@@ -76,15 +72,21 @@ void time_mode(FigureTable& table, int repetitions, const LogMode& mode) {
             const std::string name = figure_name(mode, item);
             if (!table.runs(name)) continue;
             PairCycle figure_cycle(timed.pairs.size());
-            table.add(name, time_per_unit(pairs,
-                                          [&] { run_pair(loaded, timed.pairs[figure_cycle.next()].request, answer); }));
             PairCycle floor_cycle(timed.pairs.size());
-            table.add(name + "/floor", time_per_unit(pairs, [&] {
-                          const std::size_t at = floor_cycle.next();
-                          exchange_library_calls(library, item, timed.pairs[at], value);
-                          // Without lines the floor does not look at them, as the native floor does not.
-                          if (mode.writes_lines) floor_file.write(timed.lines[at]);
-                      }));
+            table.add_turn(
+                name, repetition,
+                [&] {
+                    return time_per_unit(pairs,
+                                         [&] { run_pair(loaded, timed.pairs[figure_cycle.next()].request, answer); });
+                },
+                [&] {
+                    return time_per_unit(pairs, [&] {
+                        const std::size_t at = floor_cycle.next();
+                        exchange_library_calls(library, item, timed.pairs[at], value);
+                        // Without lines the floor does not look at them, as the native floor does not.
+                        if (mode.writes_lines) floor_file.write(timed.lines[at]);
+                    });
+                });
         }
     }
     loaded.module().stop(loaded.handle());

@@ -3,7 +3,8 @@
 // their median in the JSON form of Google Benchmark's aggregates, so that scripts/plot-bench
 // reads them beside the native ones.
 
-#include <chrono>
+#include "bench/support/time_per_unit.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,15 @@ public:
 
     // One repetition of a figure: so many nanoseconds for one unit (a pair, a start).
     void add(const std::string& name, double ns);
+    // One turn of a figure and its floor (`name` + "/floor"), each timing itself and returning its
+    // nanoseconds per unit; the floor goes first in every other turn, so that neither always runs
+    // in the caches that the other left.
+    template <class Figure, class Floor>
+    void add_turn(const std::string& name, int turn, Figure&& figure, Floor&& floor) {
+        if (turn % 2) add(name + "/floor", floor());
+        add(name, figure());
+        if (turn % 2 == 0) add(name + "/floor", floor());
+    }
     double median(const std::string& name) const;
     // Writes every figure's median; false when the file cannot be written.
     bool write_json(const std::string& file_name, int repetitions) const;
@@ -29,14 +39,5 @@ private:
     std::string filter_;
     std::map<std::string, std::vector<double>> times_;
 };
-
-// Nanoseconds per unit of `count` runs of `work`.
-template <class Work>
-double time_per_unit(unsigned count, Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (unsigned i = 0; i < count; ++i) work();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / count;
-}
 
 }  // namespace media

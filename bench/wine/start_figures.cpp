@@ -61,20 +61,26 @@ void time_starts(FigureTable& table, int repetitions) {
         for (const Mode& mode : modes) {
             const std::string name = "wine/start/" + std::to_string(count) + mode.name;
             for (int repetition = 0; repetition < repetitions; ++repetition) {
-                {
-                    LoadedModule loaded(mode.settings);
-                    table.add(name, time_per_unit(1, [&] { start(loaded); }));
-                    loaded.module().stop(loaded.handle());
-                }
-                std::unique_ptr<DirectLibrary> library;
-                table.add(name + "/floor", time_per_unit(1, [&] {
-                              library = std::make_unique<DirectLibrary>();
-                              if (read_in_blocks("lwconfig.lwc") == 0) throw std::runtime_error("no lwconfig.lwc");
-                              library->start_calls(names);
-                              floor_file.write(mode.writes_lines ? lines : no_lines);
-                          }));
-                library->free_memory();
-                library.reset();
+                table.add_turn(
+                    name, repetition,
+                    [&] {
+                        LoadedModule loaded(mode.settings);
+                        const double ns = time_per_unit(1, [&] { start(loaded); });
+                        loaded.module().stop(loaded.handle());
+                        return ns;
+                    },
+                    [&] {
+                        std::unique_ptr<DirectLibrary> library;
+                        const double ns = time_per_unit(1, [&] {
+                            library = std::make_unique<DirectLibrary>();
+                            if (read_in_blocks("lwconfig.lwc") == 0) throw std::runtime_error("no lwconfig.lwc");
+                            library->start_calls(names);
+                            floor_file.write(mode.writes_lines ? lines : no_lines);
+                        });
+                        library->free_memory();
+                        library.reset();
+                        return ns;
+                    });
             }
         }
     }
