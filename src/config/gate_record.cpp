@@ -237,6 +237,19 @@ inline bool then_comma(const char*& p, const char* end) {
     return true;
 }
 
+// An integer column and its comma; the most usual of all, one digit and the comma, first.
+[[gnu::always_inline]] inline bool usual_integer_then_comma(const char*& p, const char* end, std::uint32_t& bits) {
+    if (end - p >= 2) {
+        const unsigned digit = unsigned(*p) - '0';
+        if (digit <= 9 && p[1] == ',') {
+            bits = digit;
+            p += 2;
+            return true;
+        }
+    }
+    return usual_integer(p, end, bits) && then_comma(p, end);
+}
+
 }  // namespace
 
 bool parse_usual_record(std::string_view line, GateRecord& record) {
@@ -252,11 +265,11 @@ bool parse_usual_record(std::string_view line, GateRecord& record) {
     const std::size_t name_length = static_cast<std::size_t>(p - name);
     if (name_length == 0 || name_length > gate_name_max || !then_comma(p, end)) return false;
     for (int column = 3; column <= 8; ++column)
-        if (!usual_integer(p, end, integers[column - 1]) || !then_comma(p, end)) return false;
+        if (!usual_integer_then_comma(p, end, integers[column - 1])) return false;
     if (!scan_plain_real(p, end, reals[0]) || !then_comma(p, end)) return false;
     if (!scan_plain_real(p, end, reals[1]) || !then_comma(p, end)) return false;
     for (int column = 11; column < gate_record_columns; ++column)
-        if (!usual_integer(p, end, integers[column - 1]) || !then_comma(p, end)) return false;
+        if (!usual_integer_then_comma(p, end, integers[column - 1])) return false;
     // The rest of the line after the last column is not read.
     if (!usual_integer(p, end, integers[gate_record_columns - 1])) return false;
     record.entry.name.clear();
