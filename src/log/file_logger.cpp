@@ -54,8 +54,49 @@ bool FileLogger::silent() const {
     return !enabled || threshold > level_error || out.fail() || file.position() >= cap_bytes;
 }
 
+bool FileLogger::keep_prefix() {
+    if (kept_prefix_size != 0 && kept_prefix_level == line_level) return true;
+    const std::string_view scope = top_scope();
+    const std::size_t separator_size = std::strlen(log_scope_separator);
+    const std::size_t size = log_level_word_length + scope.size() + separator_size;
+    if (size > kept_prefix_capacity) return false;
+    char* at = std::copy_n(log_level_word(line_level), log_level_word_length, kept_prefix);
+    at = std::copy_n(scope.data(), scope.size(), at);
+    std::copy_n(log_scope_separator, separator_size, at);
+    kept_prefix_size = size;
+    kept_prefix_level = line_level;
+    return true;
+}
+
+// Inline in write_line: after the write call each return up the chain starts cold.
+[[gnu::always_inline]] inline bool FileLogger::store_whole_line(const FormattedLine& line) {
+    if (log_newline_is_crlf && (line.may_hold_newline() || top_scope_holds_newline)) return false;
+    if (stream_formats() || !keep_prefix()) return false;
+    // Every item and the end of line pass the cap when the line begins below it by its length.
+    const std::size_t text_size = kept_prefix_size + line.size();
+    if (text_size >= cap_bytes - file.position()) return false;
+    const std::size_t total = text_size + file.newline_size();
+    if (total > log_line_part_size) return false;
+    char* at = file.room(total);
+    if (!at) {
+        // The buffer has failed: the stream fails with it, as a refused store would fail it.
+        out.setstate(std::ios_base::badbit);
+        return true;
+    }
+    std::memcpy(at, kept_prefix, kept_prefix_size);
+    std::memcpy(at + kept_prefix_size, line.data(), line.size());
+    std::memcpy(at + text_size, file.newline(), file.newline_size());
+    file.commit(total);
+    if (!file.write_waiting()) out.setstate(std::ios_base::badbit);
+    return true;
+}
+
 void FileLogger::write_line(const FormattedLine& line) {
     if (!would_write()) return;
+    if (!at_line_start || !store_whole_line(line)) store_line_through_gate(line);
+}
+
+void FileLogger::store_line_through_gate(const FormattedLine& line) {
     const std::string_view scope = top_scope();
     // A newline inside the line (stored as CR LF on Windows) or a format state of the caller's
     // is left to the single writes.
@@ -108,8 +149,8 @@ void FileLogger::write_line(const FormattedLine& line) {
     }
     file.commit(static_cast<std::size_t>(at - start));
     if (!ends) return;
-    if (file.pubsync() == -1) out.setstate(std::ios_base::badbit);
     at_line_start = true;
+    if (!file.write_waiting()) out.setstate(std::ios_base::badbit);
 }
 
 bool FileLogger::let_through() {
@@ -161,6 +202,7 @@ void FileLogger::pop_scope() {
 }
 
 void FileLogger::note_top_scope() {
+    kept_prefix_size = 0;
     if (log_newline_is_crlf) top_scope_holds_newline = top_scope().find('\n') != std::string_view::npos;
 }
 

@@ -48,8 +48,18 @@ private:
     bool let_through();
     std::string_view top_scope() const;
     // Notes whether the scope name that lines now show holds a newline, once per push and pop
-    // rather than once per line; only a log with CR LF line ends needs to know.
+    // rather than once per line (only a log with CR LF line ends needs to know), and drops the
+    // kept prefix.
     void note_top_scope();
+    // A whole line at line start that the cap does not cut, stored behind the kept prefix; false
+    // when the line needs the general path (nothing is stored then).
+    bool store_whole_line(const FormattedLine& line);
+    // Any other line: each item meets the gate where it begins; a line that the buffer cannot
+    // take whole, or that needs the stream's formatting, goes as single writes.
+    void store_line_through_gate(const FormattedLine& line);
+    // The kept prefix for the level in force, made anew when the level or the scope changed;
+    // false when it does not fit the room kept for it.
+    bool keep_prefix();
     // One item through the gate, formatted by the stream.
     template <class Item>
     Logger& write(const Item& item);
@@ -66,6 +76,7 @@ private:
     void put_frame_line(const char* prefix);
 
     static constexpr std::size_t reserved_scopes = 8;
+    static constexpr std::size_t kept_prefix_capacity = 64;
 
     LogFileBuffer file;
     std::ostream out;
@@ -79,6 +90,11 @@ private:
     // so that pops stay balanced. Lines written meanwhile show an empty scope name.
     std::size_t unnamed_scopes = 0;
     bool top_scope_holds_newline = false;
+    // The prefix of the last whole line (level word, scope name, separator), kept for the next:
+    // nearly every line has the level and the scope of the one before. Empty when not made.
+    char kept_prefix[kept_prefix_capacity];
+    std::size_t kept_prefix_size = 0;
+    int kept_prefix_level = 0;
 };
 
 // Returns a FileLogger on the given file name, or null when there is no memory for it.

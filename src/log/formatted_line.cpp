@@ -24,9 +24,21 @@ void FormattedLine::fixed(const char* text, std::size_t count) {
     if (at && count > 0) std::memcpy(at, text, count);
 }
 
+namespace {
+
+// A plain loop, not the C runtime's memchr: in the Windows build that is a call into another
+// module, whose code runs cold after every write call, for a text of a few tens of bytes.
+bool holds_newline(const char* text, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (text[i] == '\n') return true;
+    return false;
+}
+
+}  // namespace
+
 void FormattedLine::text(const char* text, std::size_t count) {
     fixed(text, count);
-    if (log_newline_is_crlf && !newline_ && count > 0) newline_ = std::memchr(text, '\n', count) != nullptr;
+    if (log_newline_is_crlf && !newline_) newline_ = holds_newline(text, count);
 }
 
 // A null text writes nothing, as the logger's own writer does.

@@ -398,9 +398,34 @@ LogValue log_value(const Value& value) {
     return LogValue{&value, &log_values::write<Value>, &log_values::format<Value>};
 }
 
+// The message's pieces written one by one and the line ended, for a line that does not fit a
+// formatted line.
+void write_log_message_by_pieces(Logger& log, const LogMessage& message, const LogValue* values);
+
 // Writes the message's pieces with one value for each field, in order, and ends the line: built
-// once and handed over whole, or piece by piece when it does not fit a formatted line.
-void write_log_message(Logger& log, const LogMessage& message, const LogValue* values);
+// once and handed over whole, or piece by piece when it does not fit a formatted line. Inline, so
+// that each message's line is formatted with its texts and their lengths as constants, without
+// reading its catalogue entry at run time: a line's path runs cold after each write call.
+[[gnu::always_inline]] inline void write_log_message(Logger& log, const LogMessage& message, const LogValue* values) {
+    // A message is a whole line: one that the logger would drop costs no formatting.
+    if (!log.would_write()) return;
+    FormattedLine line;
+    const LogValue* value = values;
+    for (std::size_t i = 0; i < message.piece_count; ++i) {
+        const LogPiece& piece = message.pieces[i];
+        if (piece.text) {
+            line.fixed(piece.text, piece.length);
+        } else {
+            // A value for each field: log_message checks their count and types when compiling.
+            value->format(line, value->value);  // NOLINT(clang-analyzer-core.CallAndMessage)
+            ++value;
+        }
+    }
+    if (line.fits())
+        log.write_line(line);
+    else
+        write_log_message_by_pieces(log, message, values);
+}
 
 // The same, with the count and the types of the values checked against the message when compiling.
 template <LogText text, class... Values>

@@ -111,13 +111,6 @@ std::streamsize LogFileBuffer::xsputn(const char* text, std::streamsize count) {
     return put(text, static_cast<std::size_t>(count)) ? count : 0;
 }
 
-int LogFileBuffer::sync() {
-    if (!writable()) return -1;
-    if (pending_size_ == 0) return 0;
-    failed_ = !platform::write_whole(file_, pending_.get(), pending_size_);
-    written_ += pending_size_;
-    pending_size_ = 0;
-    return failed_ ? -1 : 0;
-}
+int LogFileBuffer::sync() { return write_waiting() ? 0 : -1; }
 
 }  // namespace media

@@ -63,6 +63,17 @@ public:
     // the count does not fit. What was written counts as stored once it is committed.
     char* room(std::size_t count);
     void commit(std::size_t count) { pending_size_ += count; }
+    // Hands what waits to the file, as sync does, without the call through the stream buffer:
+    // after the system call every return up the chain starts cold, so the line's own path keeps
+    // that chain short. False when the buffer takes nothing (no file, or a write failed).
+    bool write_waiting() {
+        if (!writable()) return false;
+        if (pending_size_ == 0) return true;
+        failed_ = !platform::write_whole(file_, pending_.get(), pending_size_);
+        written_ += pending_size_;
+        pending_size_ = 0;
+        return !failed_;
+    }
 
     // Room for what may wait: the limit past which text goes to the file, and two store pieces.
     static constexpr std::size_t pending_capacity = 2 * log_line_part_size;

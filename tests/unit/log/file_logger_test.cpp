@@ -368,8 +368,11 @@ TEST_F(FileLoggerTest, LogThatCannotBeOpenedIsSilent) {
 
 // A line handed over whole is stored as its items and std::endl would be, in every state a line
 // can meet: at line start or continuing an open line, dropped by the level, with a NUL, a
-// newline or a null text inside, under a scope name with a newline.
+// newline or a null text inside, under a scope name with a newline, after whole lines at other
+// levels and under other scopes (whose prefix the logger keeps), under a scope name too long to
+// keep.
 TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
+    const std::string long_scope(60, 's');
     struct Case {
         const char* what;
         std::function<void(FormattedLine&)> items;
@@ -415,6 +418,23 @@ TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
              log.pop_scope();
          },
          "info:    V: in V\ninfo:    T\nU: 7\n"},
+        {"after whole lines at other levels and under another scope", [](FormattedLine& l) { l.text("b"); },
+         [](Logger& log) {
+             FormattedLine other;
+             other.text("x");
+             log.set_level(2).write_line(other);
+             log.push_scope("T");
+             log.write_line(other);
+             log.set_level(0).write_line(other);
+             log.pop_scope();
+         },
+         "error:   S: x\nerror:   T: x\ninfo:    T: x\ninfo:    S: b\n"},
+        {"a scope name too long to keep", [](FormattedLine& l) { l.text("b"); },
+         [&](Logger& log) {
+             log.push_scope(long_scope);
+             log.set_level(0);
+         },
+         "info:    " + long_scope + ": b\n"},
     };
     for (const Case& c : cases) {
         FormattedLine line;
