@@ -76,28 +76,26 @@ Scan scan_integer(const char*& cursor, const char* end, bool is_signed, std::uin
 // them (0, 0.5, -12.25), ending the column. The digits are exact in a float and their power of ten
 // in a double; the one division, rounded to double and then to float, is rounded correctly, as
 // the full conversion would round it.
-bool scan_plain_real(const char*& cursor, const char* end, float& out) {
+[[gnu::always_inline]] inline bool scan_plain_real(const char*& cursor, const char* end, float& out) {
     static const double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     const char* p = cursor;
     const bool negative = p != end && *p == '-';
-    if (negative) ++p;
+    p += negative ? 1 : 0;
+    // The digits before the point, then those after it: two plain loops, no state per digit.
+    // Unsigned, so that a run of digits too long for the form wraps harmlessly before it is refused.
     std::uint32_t digits = 0;
-    int count = 0;
-    int fraction = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        const unsigned digit = unsigned(*p) - '0';
-        if (digit <= 9) {
-            if (++count > 7) return false;
-            digits = digits * 10 + digit;
-            fraction += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    unsigned digit = 0;
+    const char* const whole = p;
+    for (; p != end && (digit = unsigned(*p) - '0') <= 9; ++p) digits = digits * 10 + digit;
+    std::ptrdiff_t count = p - whole;
+    std::ptrdiff_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const decimals = ++p;
+        for (; p != end && (digit = unsigned(*p) - '0') <= 9; ++p) digits = digits * 10 + digit;
+        fraction = p - decimals;
+        count += fraction;
     }
-    if (count == 0 || (p != end && *p != ',')) return false;
+    if (count == 0 || count > 7 || (p != end && *p != ',')) return false;
     // As a signed number (it is below 10^7): the 32-bit build then converts it from one word, not
     // from a 64-bit integer put together in memory. Both conversions are exact.
     const auto exact = static_cast<std::int32_t>(digits);
@@ -183,7 +181,7 @@ void store_columns(GateRecord& record, const std::uint32_t (&integers)[gate_reco
 
 // An integer of the usual form: a minus sign or none, then one to nine digits, which fit every
 // column (a minus negates modulo 2^32 in all of them). `p` moves past it only when it is one.
-inline bool usual_integer_near_end(const char*& p, const char* end, std::uint32_t& bits) {
+[[gnu::always_inline]] inline bool usual_integer_near_end(const char*& p, const char* end, std::uint32_t& bits) {
     const char* q = p;
     const bool negative = q != end && *q == '-';
     q += negative ? 1 : 0;
@@ -217,7 +215,7 @@ inline const char* nine_digits(const char* q, std::uint32_t& value) {
     return q;
 }
 
-inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
+[[gnu::always_inline]] inline bool usual_integer(const char*& p, const char* end, std::uint32_t& bits) {
     if (end - p < usual_integer_room) return usual_integer_near_end(p, end, bits);
     std::uint32_t value = 0;
     if (const char* q = nine_digits(p, value)) {
@@ -239,6 +237,19 @@ inline bool then_comma(const char*& p, const char* end) {
     return true;
 }
 
+// An integer column and its comma; the most usual of all, one digit and the comma, first.
+[[gnu::always_inline]] inline bool usual_integer_then_comma(const char*& p, const char* end, std::uint32_t& bits) {
+    if (end - p >= 2) {
+        const unsigned digit = unsigned(*p) - '0';
+        if (digit <= 9 && p[1] == ',') {
+            bits = digit;
+            p += 2;
+            return true;
+        }
+    }
+    return usual_integer(p, end, bits) && then_comma(p, end);
+}
+
 }  // namespace
 
 bool parse_usual_record(std::string_view line, GateRecord& record) {
@@ -254,11 +265,11 @@ bool parse_usual_record(std::string_view line, GateRecord& record) {
     const std::size_t name_length = static_cast<std::size_t>(p - name);
     if (name_length == 0 || name_length > gate_name_max || !then_comma(p, end)) return false;
     for (int column = 3; column <= 8; ++column)
-        if (!usual_integer(p, end, integers[column - 1]) || !then_comma(p, end)) return false;
+        if (!usual_integer_then_comma(p, end, integers[column - 1])) return false;
     if (!scan_plain_real(p, end, reals[0]) || !then_comma(p, end)) return false;
     if (!scan_plain_real(p, end, reals[1]) || !then_comma(p, end)) return false;
     for (int column = 11; column < gate_record_columns; ++column)
-        if (!usual_integer(p, end, integers[column - 1]) || !then_comma(p, end)) return false;
+        if (!usual_integer_then_comma(p, end, integers[column - 1])) return false;
     // The rest of the line after the last column is not read.
     if (!usual_integer(p, end, integers[gate_record_columns - 1])) return false;
     record.entry.name.clear();

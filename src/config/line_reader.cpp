@@ -45,7 +45,7 @@ LineBlocks::~LineBlocks() {
     in_.seekg(-static_cast<std::streamoff>(filled_ - start_), std::ios_base::cur);
 }
 
-bool LineBlocks::next(std::string_view& line) {
+bool LineBlocks::next_across_blocks(std::string_view& line) {
     straddling_.clear();
     // The input ends at the mark; the line it cuts has no line feed and is not given.
     if (at_mark_) return false;

@@ -4,6 +4,8 @@
 // opened in binary mode in every build and these readers do both, so that all builds read the
 // same lines.
 
+#include "config/byte_search.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -46,11 +48,24 @@ public:
     // The next line that a line feed ends, without the LF and a CR just before it, as read_line
     // gives it. The view is valid until the next call. False at end of input or at a Ctrl-Z (the
     // line it cuts is not given: no line feed ended it) or on a failed read.
-    bool next(std::string_view& line);
+    bool next(std::string_view& line) {
+        // The usual line, whole in the block: inline. Any other (one that runs into the next block,
+        // the block's end, a Ctrl-Z, the mark already met) is the call's.
+        const char* const begin = block_.get() + start_;
+        const char* const limit = block_.get() + filled_;
+        const char* const found = find_either(begin, limit, '\n', end_of_text_mark);
+        if (found == limit || *found != '\n') return next_across_blocks(line);
+        const std::size_t length = static_cast<std::size_t>(found - begin);
+        start_ += length + 1;
+        line = std::string_view(begin, length != 0 && found[-1] == '\r' ? length - 1 : length);
+        return true;
+    }
     // The bytes of the lines given so far, their line ends included.
     std::uint64_t consumed() const { return read_ - (filled_ - start_); }
 
 private:
+    bool next_across_blocks(std::string_view& line);
+
     std::istream& in_;
     std::size_t block_size_;
     std::unique_ptr<char[]> block_;

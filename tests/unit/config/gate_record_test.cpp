@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -256,6 +259,33 @@ TEST(GateRecordUsualForm, ReadsWhatTheColumnReadingReads) {
     // Both ways are met often: the table of texts is not all usual nor all unusual.
     EXPECT_GT(accepted, 20000u);
     EXPECT_LT(accepted, 180000u);
+}
+
+// The short decimals of the reals' quick reading (up to seven digits, a point anywhere among them
+// or none, a minus sign or none) against the full conversion, bit for bit: the quick one must round
+// exactly as it does. Random digits, so that every rounding direction and distance is met.
+TEST(GateRecordReal, ShortDecimalsRoundAsTheFullConversion) {
+    std::mt19937 random(9);
+    GateRecord record;
+    for (int round = 0; round < 1000000; ++round) {
+        const int digits = 1 + static_cast<int>(random() % 7);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2));  // digits + 1: no point
+        std::string text = random() % 2 ? "-" : "";
+        for (int i = 0; i < digits; ++i) {
+            if (i == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits) text += '.';
+        float expected = 0;
+        const auto converted = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(converted.ptr, text.data() + text.size()) << text;
+        ASSERT_TRUE(parse_gate_record("1,x,1,1,1,1,1,1," + text + ",0,1,1,1", record)) << text;
+        std::uint32_t got_bits = 0;
+        std::uint32_t expected_bits = 0;
+        std::memcpy(&got_bits, &record.entry.aux_real1, sizeof got_bits);
+        std::memcpy(&expected_bits, &expected, sizeof expected_bits);
+        ASSERT_EQ(got_bits, expected_bits) << text;
+    }
 }
 
 TEST(GateColumnName, NamesEveryColumnByItsMeaning) {

@@ -106,22 +106,33 @@ TEST(LineBlocks, FindsEveryLineEndWhereverItFallsInAWord) {
 }
 
 // Bytes next to the sought ones and with their top bit set must not be taken for them, wherever
-// the sought byte stands in a word or after the last whole word.
+// the sought byte stands in a word or after the last whole word: for the line reader's two bytes,
+// which differ in one bit and are sought by one test, and for the name's comma and NUL, which are not.
 TEST(FindEither, FindsTheFirstOfTwoBytesAtEveryPlace) {
-    const std::string fillers[] = {"x", "\x0b", "\x09", "\xff", "\x80", "\x8a", "\x1b", "\x19"};
-    for (const std::string& filler : fillers) {
-        for (std::size_t at = 0; at <= 20; ++at) {
-            for (const char sought : {'\n', '\x1a'}) {
-                std::string text;
-                for (std::size_t i = 0; i < at; ++i) text += filler;
-                text += sought;
-                text += "\n\x1a";
-                const char* begin = text.data();
-                const char* found = find_either(begin, begin + text.size(), '\n', '\x1a');
-                EXPECT_EQ(found - begin, static_cast<std::ptrdiff_t>(at)) << testing::PrintToString(text);
+    const struct {
+        char a, b;
+        std::string fillers;
+    } pairs[] = {
+        {'\n', '\x1a', std::string("x\x0b\x09\xff\x80\x8a\x1b\x19\x0e\x1e\x02\x12", 12)},
+        {',', '\0', std::string("x\x2d\x2b\x3c\x0c\xff\x80\xac\x01\x2e", 10)},
+    };
+    for (const auto& pair : pairs) {
+        for (const char filler : pair.fillers) {
+            for (std::size_t at = 0; at <= 20; ++at) {
+                for (const char sought : {pair.a, pair.b}) {
+                    std::string text(at, filler);
+                    text += sought;
+                    text += pair.a;
+                    text += pair.b;
+                    const char* begin = text.data();
+                    const char* found = find_either(begin, begin + text.size(), pair.a, pair.b);
+                    EXPECT_EQ(found - begin, static_cast<std::ptrdiff_t>(at)) << testing::PrintToString(text);
+                }
+                const std::string none(at, filler);
+                EXPECT_EQ(find_either(none.data(), none.data() + none.size(), pair.a, pair.b),
+                          none.data() + none.size())
+                    << testing::PrintToString(none);
             }
-            const std::string none(at, filler[0]);
-            EXPECT_EQ(find_either(none.data(), none.data() + none.size(), '\n', '\x1a'), none.data() + none.size());
         }
     }
 }
