@@ -69,8 +69,9 @@ void GateTable::settle() const {
     std::vector<std::uint64_t> order;
     std::size_t total = ids_.size() + appended_ids_.size();
     // Appended above a table, the names so far are kept and the new ones added; otherwise all are
-    // made anew.
+    // made anew. Only the runs keep names; after a merge they are counted once it is done.
     const bool extending = above && !ids_.empty();
+    const bool may_use_runs = by_runs || !above;
     std::vector<const char*> names;
     if (extending) {
         if (total > ids_.capacity() || total > entries_.capacity()) {
@@ -80,13 +81,14 @@ void GateTable::settle() const {
             // The entries moved, and with them the names held in the strings themselves.
             for (std::size_t i = 0; i < names_.size(); ++i) names_[i] = entries_[i].name.c_str();
         }
-        if (total > names_.capacity()) names_.reserve(std::max(total, names_.size() + names_.size() / 8));
+        if (may_use_runs && total > names_.capacity())
+            names_.reserve(std::max(total, names_.size() + names_.size() / 8));
     } else {
         if (!above) {
             order = appended_in_order(ascending);
             total = ids_.size() + count_new(order);
         }
-        names.reserve(total);
+        if (may_use_runs) names.reserve(total);
     }
     std::vector<std::uint32_t> ids;
     std::vector<GateEntry> entries;
@@ -121,10 +123,12 @@ void GateTable::settle() const {
     }
     std::vector<std::uint32_t>().swap(appended_ids_);
     std::vector<GateEntry>().swap(appended_entries_);
-    const std::size_t named = extending ? names_.size() : 0;
-    if (!extending) names_.swap(names);
-    names_.resize(entries_.size());  // within the room reserved above
-    for (std::size_t i = named; i < entries_.size(); ++i) names_[i] = entries_[i].name.c_str();
+    if (may_use_runs) {
+        const std::size_t named = extending ? names_.size() : 0;
+        if (!extending) names_.swap(names);
+        names_.resize(entries_.size());  // within the room reserved above
+        for (std::size_t i = named; i < entries_.size(); ++i) names_[i] = entries_[i].name.c_str();
+    }
     if (!above) {
         runs.count = 0;
         by_runs = extend_runs(runs, ids_.data(), ids_.size(), 0);
