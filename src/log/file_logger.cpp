@@ -54,8 +54,7 @@ bool FileLogger::silent() const {
     return !enabled || threshold > level_error || out.fail() || file.position() >= cap_bytes;
 }
 
-bool FileLogger::keep_prefix() {
-    if (kept_prefix_size != 0 && kept_prefix_level == line_level) return true;
+bool FileLogger::make_prefix() {
     const std::string_view scope = top_scope();
     const std::size_t separator_size = std::strlen(log_scope_separator);
     const std::size_t size = log_level_word_length + scope.size() + separator_size;

@@ -61,7 +61,12 @@ public:
     // Room for this many bytes that the caller writes straight into the waiting text, with no
     // '\n' among them but the platform's newline; null when the buffer takes nothing more or
     // the count does not fit. What was written counts as stored once it is committed.
-    char* room(std::size_t count);
+    // Inline: the line's path runs cold after each write call, and a call is one more code line.
+    char* room(std::size_t count) {
+        if (!writable() || count > pending_limit) return nullptr;
+        if (pending_size_ + count > pending_limit) sync();
+        return failed_ ? nullptr : pending_.get() + pending_size_;
+    }
     void commit(std::size_t count) { pending_size_ += count; }
     // Hands what waits to the file, as sync does, without the call through the stream buffer:
     // after the system call every return up the chain starts cold, so the line's own path keeps
@@ -75,8 +80,10 @@ public:
         return !failed_;
     }
 
+    // Waiting text beyond this goes to the file at once.
+    static constexpr std::size_t pending_limit = log_line_part_size;
     // Room for what may wait: the limit past which text goes to the file, and two store pieces.
-    static constexpr std::size_t pending_capacity = 2 * log_line_part_size;
+    static constexpr std::size_t pending_capacity = 2 * pending_limit;
 
 protected:
     int_type overflow(int_type c) override;
