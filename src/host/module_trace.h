@@ -28,7 +28,7 @@ public:
         if (log_) log_message<text>(*log_, values...);
     }
     // The first bytes of a request, an answer or a value image, at the level in force.
-    void dump(const unsigned char* bytes) const {
+    [[gnu::always_inline]] void dump(const unsigned char* bytes) const {
         if (log_) log_hex_dump(*log_, bytes, dump_bytes, dump_bytes_per_line);
     }
 
