@@ -79,7 +79,11 @@ private:
     void put_frame_line(const char* prefix);
 
     static constexpr std::size_t reserved_scopes = 8;
+
+public:
     static constexpr std::size_t kept_prefix_capacity = 64;
+
+private:
 
     LogFileBuffer file;
     std::ostream out;
@@ -95,7 +99,7 @@ private:
     bool top_scope_holds_newline = false;
     // The prefix of the last whole line (level word, scope name, separator), kept for the next:
     // nearly every line has the level and the scope of the one before. Empty when not made.
-    char kept_prefix[kept_prefix_capacity];
+    char kept_prefix[kept_prefix_capacity] = {};
     std::size_t kept_prefix_size = 0;
     int kept_prefix_level = 0;
 };
