@@ -59,9 +59,7 @@ private:
     void store_line_through_gate(const FormattedLine& line);
     // The kept prefix for the level in force, made anew when the level or the scope changed;
     // false when it does not fit the room kept for it. The check is inline in the line's path.
-    bool keep_prefix() {
-        return (kept_prefix_size != 0 && kept_prefix_level == line_level) || make_prefix();
-    }
+    bool keep_prefix() { return (kept_prefix_size != 0 && kept_prefix_level == line_level) || make_prefix(); }
     bool make_prefix();
     // One item through the gate, formatted by the stream.
     template <class Item>
@@ -84,7 +82,6 @@ public:
     static constexpr std::size_t kept_prefix_capacity = 64;
 
 private:
-
     LogFileBuffer file;
     std::ostream out;
     int threshold;
