@@ -5,6 +5,8 @@
 
 #include "bench/support/bench_files.h"
 #include "bench/support/bench_plant.h"
+#include "bench/support/beside_floor.h"
+#include "bench/support/time_per_unit.h"
 #include "host/module_state.h"
 #include "log/logger.h"
 #include "tools/lwlog/log_analysis.h"
@@ -79,42 +81,54 @@ void write_big_log() {
     out << "closed: Thu Dec 04 09:12:44 2003\n";
 }
 
-void analyse(benchmark::State& run) {
-    std::uint64_t lines = 0;
-    for (auto _ : run) {
-        std::ifstream in(log_name, std::ios::binary);
-        const LogReport report = analyse_log(in);
-        if (report.status != LogStatus::read || report.bad_line_count) run.SkipWithError("the log was not read");
-        lines = report.frame.lines;
-    }
-    run.counters["lines"] = static_cast<double>(lines);
-    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(log_size));
+// One pass of the analysis over the log: how many lines it read, or 0 when it did not read it all.
+std::uint64_t analyse_once() {
+    std::ifstream in(log_name, std::ios::binary);
+    const LogReport report = analyse_log(in);
+    return report.status == LogStatus::read && report.bad_line_count == 0 ? report.frame.lines : 0;
 }
 
 // The floor: the plainest line split of the same file, blocks of 1 MiB by fread and a memchr
-// for each line feed, each line looked at as far as its start.
-void read_lines(benchmark::State& run) {
-    std::vector<char> block(1 << 20);
-    for (auto _ : run) {
-        std::FILE* file = std::fopen(log_name, "rb");
-        if (!file) {
-            run.SkipWithError("the log cannot be opened");
-            return;
+// for each line feed, each line looked at as far as its start. The number of lines, or 0 when
+// the log cannot be opened.
+std::uint64_t split_once(std::vector<char>& block) {
+    std::FILE* file = std::fopen(log_name, "rb");
+    if (!file) return 0;
+    std::uint64_t lines = 0;
+    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+        const char* line = block.data();
+        const char* const end = line + got;
+        while (const char* feed =
+                   static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
+            benchmark::DoNotOptimize(line);
+            ++lines;
+            line = feed + 1;
         }
-        std::uint64_t lines = 0;
-        for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
-            const char* line = block.data();
-            const char* const end = line + got;
-            while (const char* feed =
-                       static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
-                benchmark::DoNotOptimize(line);
-                ++lines;
-                line = feed + 1;
-            }
-        }
-        std::fclose(file);
-        benchmark::DoNotOptimize(lines);
     }
+    std::fclose(file);
+    return lines;
+}
+
+// The analysis and the floor in turns, one pass each, so that both meet the same load of the
+// machine and the same state of the file's pages.
+void analyse_beside_floor(benchmark::State& run) {
+    std::vector<char> block(1 << 20);
+    std::uint64_t lines = 0;
+    time_beside_floor(
+        run, 1,
+        [&] {
+            const double ns = time_per_unit(1, [&] { lines = analyse_once(); });
+            if (lines == 0) run.SkipWithError("the log was not read");
+            return ns;
+        },
+        [&] {
+            std::uint64_t split = 0;
+            const double ns = time_per_unit(1, [&] { split = split_once(block); });
+            if (split == 0) run.SkipWithError("the log cannot be opened");
+            benchmark::DoNotOptimize(split);
+            return ns;
+        });
+    run.counters["lines"] = static_cast<double>(lines);
     run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(log_size));
 }
 
@@ -124,8 +138,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ScratchDir dir("lwlog");
     write_big_log();
-    benchmark::RegisterBenchmark("lwlog/analyse/100MB", analyse)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("lwlog/analyse/100MB/floor", read_lines)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("lwlog/analyse/100MB", analyse_beside_floor)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

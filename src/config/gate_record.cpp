@@ -256,8 +256,10 @@ bool parse_usual_record(std::string_view line, GateRecord& record) {
     const char* const begin = line.data();
     const char* const end = begin + line.size();
     const char* p = begin;
-    std::uint32_t integers[gate_record_columns] = {};
-    float reals[2] = {};
+    // Not zeroed: every column that store_columns reads is written first, and in the 32-bit build
+    // the zeroing was a `rep stos` whose start-up cost more than reading a column.
+    std::uint32_t integers[gate_record_columns];
+    float reals[2];
     if (!usual_integer(p, end, integers[0]) || !then_comma(p, end)) return false;
     // The name: 1 to gate_name_max characters up to the comma, no NUL among them.
     const char* name = p;
