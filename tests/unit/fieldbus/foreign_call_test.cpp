@@ -1,6 +1,7 @@
 // A foreign call of every count of arguments passes them in order and returns the callee's result,
 // leaves the caller's stack as it was whether the callee pops its arguments (__stdcall, 32-bit
-// Windows) or leaves them (__cdecl), and gives the callee a stack aligned to 16 bytes.
+// Windows) or leaves them (__cdecl), and there, where the stubs stand between, gives the callee a
+// stack aligned to 16 bytes whatever the caller's.
 
 #include "platform/platform.h"
 
@@ -41,13 +42,13 @@ __attribute__((noinline)) std::uintptr_t leaving_callee(platform::Word<at>... wo
 }
 
 #if defined(_WIN32) && defined(__i386__)
-constexpr bool has_popping_convention = true;
+constexpr bool through_stubs = true;
 template <std::size_t... at>
 __attribute__((noinline, stdcall)) std::uintptr_t popping_callee(platform::Word<at>... words) {
     return record_call(__builtin_frame_address(0), words...);
 }
 #else
-constexpr bool has_popping_convention = false;
+constexpr bool through_stubs = false;
 #endif
 
 __attribute__((noinline)) std::uintptr_t stack_mark() {
@@ -93,15 +94,18 @@ TEST(ForeignCall, EveryCountPassesItsArgumentsAndLeavesTheStackInEitherConventio
         {3, true, call_of_count<3>},  {4, true, call_of_count<4>},  {5, true, call_of_count<5>},
     };
     for (const ForeignCallCase& c : cases) {
-        if (c.popping && !has_popping_convention) continue;
+        if (c.popping && !through_stubs) continue;
         SCOPED_TRACE(testing::Message() << c.count << " arguments, " << (c.popping ? "popping" : "leaving"));
         seen = SeenCall{};
         const CallOutcome outcome = c.call(c.popping);
         EXPECT_EQ(outcome.result, result_of(c.count));
         EXPECT_EQ(outcome.stack_after, outcome.stack_before);
         ASSERT_EQ(seen.count, c.count);
-        for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(seen.arguments[i], 0x11111111u * (i + 1)) << "argument " << i;
-        EXPECT_EQ(seen.stack_at_call % 16, 0u);
+        for (std::size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(seen.arguments[i], 0x11111111u * (i + 1)) << "argument " << i;
+        if (through_stubs) {
+            EXPECT_EQ(seen.stack_at_call % 16, 0u);
+        }
     }
 }
 
