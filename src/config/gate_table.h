@@ -96,7 +96,7 @@ public:
             // The last run whose first id is at most `id`: the runs after the first that begin at
             // or below it, counted (no branch on the data, and no load waits for another).
             std::size_t at = 0;
-            for (std::size_t i = 1; i < run_count_; ++i) at += runs_[i].first_id <= id;
+            for (std::size_t i = 1; i < run_count_ && i < max_id_runs; ++i) at += runs_[i].first_id <= id;
             const IdRun& run = runs_[at];
             // Below the first run this wraps round to at least the run's count.
             const std::uint32_t into = id - run.first_id;
