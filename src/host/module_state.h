@@ -46,7 +46,5 @@ inline ModuleState& module_state() {
 
 int start_media(ModuleState& state);
 void stop_media(ModuleState& state);
-void write_media(ModuleState& state, const char* request, int size, int& length);
-void read_media(ModuleState& state, char* answer, int size, int& length);
 
 }  // namespace media

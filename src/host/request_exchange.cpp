@@ -1,5 +1,4 @@
-// The out-of-line parts of the request exchange: the logged runs, and write_media and read_media
-// for whoever runs the sequences on a state of its own.
+// The out-of-line parts of the request exchange: the logged runs.
 
 #include "host/request_sequences.h"
 
@@ -16,13 +15,5 @@ void answer_request_logged(ModuleState& state, ModuleTrace trace, char* answer, 
 }
 
 }  // namespace exchange_steps
-
-void write_media(ModuleState& state, const char* request, int size, int& length) {
-    store_host_request(state, request, size, length);
-}
-
-void read_media(ModuleState& state, char* answer, int size, int& length) {
-    answer_host_request(state, answer, size, length);
-}
 
 }  // namespace media

@@ -194,7 +194,7 @@ void answer_request_logged(ModuleState& state, ModuleTrace trace, char* answer, 
 
 }  // namespace exchange_steps
 
-// WriteMedia's sequence (write_media runs it too).
+// WriteMedia's sequence.
 inline void store_host_request(ModuleState& state, const char* request, int size, int& length) {
     const ModuleTrace trace(state.log());
     if (trace.logger())
@@ -203,7 +203,7 @@ inline void store_host_request(ModuleState& state, const char* request, int size
         exchange_steps::store_request(state, SilentTrace{}, request, size, length);
 }
 
-// ReadMedia's sequence (read_media runs it too).
+// ReadMedia's sequence.
 inline void answer_host_request(ModuleState& state, char* answer, int size, int& length) {
     const ModuleTrace trace(state.log());
     if (trace.logger())

@@ -477,7 +477,7 @@ TEST_P(ShortRequest, IsRefusedAndNeverCarriedOutLater) {
     // Only the bytes that the host says it has are there: ASan catches a read past them.
     std::vector<char> host(static_cast<std::size_t>(c.size > 0 ? c.size : 1), 0);
     int length = -1;
-    write_media(state, c.null ? nullptr : host.data(), c.size, length);
+    store_host_request(state, c.null ? nullptr : host.data(), c.size, length);
     EXPECT_EQ(length, 0);
     const std::string expected = c.null ? "request refused: no buffer"
                                         : "request refused: buffer of " + std::to_string(c.size) + " bytes, 231 needed";
@@ -519,7 +519,7 @@ TEST_P(ShortAnswer, WritesOnlyTheStatusByteAndCarriesNothingOut) {
 
     std::vector<char> host(static_cast<std::size_t>(c.size > 0 ? c.size : 1), 'x');
     int length = -1;
-    read_media(state, c.null ? nullptr : host.data(), c.size, length);
+    answer_host_request(state, c.null ? nullptr : host.data(), c.size, length);
 
     EXPECT_EQ(length, 0);
     EXPECT_TRUE(fake_library().calls.empty());
