@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scope_checking_logger.h"
 #include "host/item_merge.h"
-#include "host/module_state.h"
+#include "host/request_sequences.h"
 #include "tests/unit/host/fake_library.h"
 
 #include <cstddef>
@@ -147,7 +147,7 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
     if (request[request_gate_id_at] < 0xc0) set_request_gate_id(request.get(), request[request_gate_id_at] % 8);
     const std::uint32_t id = request_gate_id(request.get());
     int request_length = -1;
-    write_media(state, reinterpret_cast<const char*>(request.get()), request_size, request_length);
+    store_host_request(state, reinterpret_cast<const char*>(request.get()), request_size, request_length);
     FUZZ_CHECK(request_length == request_size);
     FUZZ_CHECK(std::memcmp(state.pending_request.bytes.data(), request.get(), request_size) == 0);
 
@@ -160,7 +160,7 @@ void exchange(ModuleState& state, ScopeCheckingLogger& log, FuzzInput& input) {
     const std::unique_ptr<unsigned char[]> answer(new unsigned char[answer_size]);
     std::memset(answer.get(), 0xa5, answer_size);
     int length = -1;
-    read_media(state, reinterpret_cast<char*>(answer.get()), answer_size, length);
+    answer_host_request(state, reinterpret_cast<char*>(answer.get()), answer_size, length);
 
     FUZZ_CHECK(log.scopes.empty());
     FUZZ_CHECK((answer[0] == 1 && length == answer_size) || (answer[0] == 0 && length == 0));

@@ -13,7 +13,7 @@
 #include "bench/support/exchange_plant.h"
 #include "bench/support/flushed_lines.h"
 #include "bench/support/time_per_unit.h"
-#include "host/module_state.h"
+#include "host/request_sequences.h"
 #include "log/logger.h"
 
 #include <benchmark/benchmark.h>
@@ -50,8 +50,8 @@ private:
 // their value buffer.
 bool run_pair(ModuleState& state, const RequestBytes& request, AnswerBytes& answer) {
     int length = 0;
-    write_media(state, reinterpret_cast<const char*>(request.data()), request_size, length);
-    read_media(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
+    store_host_request(state, reinterpret_cast<const char*>(request.data()), request_size, length);
+    answer_host_request(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
     benchmark::DoNotOptimize(answer);
     return answer[answer_status_at] == answer_done;
 }

@@ -7,7 +7,7 @@
 #include "bench/support/bench_plant.h"
 #include "bench/support/beside_floor.h"
 #include "bench/support/time_per_unit.h"
-#include "host/module_state.h"
+#include "host/request_sequences.h"
 #include "log/logger.h"
 #include "tools/lwlog/log_analysis.h"
 
@@ -36,8 +36,8 @@ void pair(ModuleState& state, std::uint32_t id, bool write) {
     const RequestBytes request = make_request(write ? command_write : command_read, id);
     AnswerBytes answer{};
     int length = 0;
-    write_media(state, reinterpret_cast<const char*>(request.data()), request_size, length);
-    read_media(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
+    store_host_request(state, reinterpret_cast<const char*>(request.data()), request_size, length);
+    answer_host_request(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
 }
 
 // One session of the module, as its lines in media.log after the opening line.

@@ -11,7 +11,7 @@ GateTable::GateTable(GateTable&& other) noexcept
       entries_(std::move(other.entries_)),
       runs_(other.runs_),
       run_count_(std::exchange(other.run_count_, 0)),
-      run_span_(std::exchange(other.run_span_, 0)),
+      runs_in_use_(std::exchange(other.runs_in_use_, false)),
       slots_(std::move(other.slots_)),
       names_(std::move(other.names_)),
       appended_ids_(std::move(other.appended_ids_)),
@@ -62,7 +62,7 @@ void GateTable::settle() const {
     // Ids above the highest extend the runs so far (a table past max_id_runs stays past it); a
     // merge counts them afresh once it is done.
     IdRuns runs{runs_, ids_.empty() ? 0 : run_count_};
-    bool by_runs = above && (ids_.empty() || run_span_ != 0) &&
+    bool by_runs = above && (ids_.empty() || runs_in_use_) &&
                    extend_runs(runs, appended_ids_.data(), appended_ids_.size(), ids_.size());
     // Everything that can fail is allocated before the table changes, so that a lack of memory
     // leaves it as it was, with the appended records still waiting.
@@ -138,7 +138,7 @@ void GateTable::settle() const {
         std::vector<std::uint32_t>().swap(slots_);
         return;
     }
-    run_span_ = 0;
+    runs_in_use_ = false;
     std::vector<const char*>().swap(names_);
     if (indexed == 0) slots_.swap(slots);
     index_from(indexed);
@@ -166,9 +166,7 @@ bool GateTable::extend_runs(IdRuns& runs, const std::uint32_t* ids, std::size_t 
 void GateTable::use_runs(const IdRuns& runs) const {
     runs_ = runs.runs;
     run_count_ = runs.count;
-    run_span_ = 1;
-    while (run_span_ < run_count_) run_span_ *= 2;
-    for (std::size_t i = run_count_; i < run_span_; ++i) runs_[i] = runs_[run_count_ - 1];
+    runs_in_use_ = true;
 }
 
 namespace {

@@ -49,7 +49,7 @@ inline bool item_fits_value(const GateEntry& e) {
 // exactly as inserting them one by one would.
 class GateTable {
 public:
-    // Up to this many runs of consecutive ids are looked up by bisecting the runs: a few cache lines.
+    // Up to this many runs of consecutive ids are looked up through the runs: a few cache lines.
     static constexpr std::size_t max_id_runs = 16;
 
     class const_iterator {
@@ -92,11 +92,11 @@ public:
     // or append. Inline: it is the lookup of every request.
     std::size_t position(std::uint32_t id) const {
         if (!appended_ids_.empty()) settle();
-        if (run_span_ != 0) {
-            // The last run whose first id is at most `id`; the runs past the real ones repeat the last.
+        if (runs_in_use_) {
+            // The last run whose first id is at most `id`: the runs after the first that begin at
+            // or below it, counted (no branch on the data, and no load waits for another).
             std::size_t at = 0;
-            for (std::size_t step = run_span_ / 2; step != 0; step /= 2)
-                if (runs_[at + step].first_id <= id) at += step;
+            for (std::size_t i = 1; i < run_count_ && i < max_id_runs; ++i) at += runs_[i].first_id <= id;
             const IdRun& run = runs_[at];
             // Below the first run this wraps round to at least the run's count.
             const std::uint32_t into = id - run.first_id;
@@ -157,17 +157,17 @@ private:
     void index_from(std::size_t first) const;
     // Adds ascending ids at positions from first_position on to the runs; false when too many.
     static bool extend_runs(IdRuns& runs, const std::uint32_t* ids, std::size_t count, std::size_t first_position);
-    // The run index in use, padded to a power of two by repeating the last run.
+    // Puts the run index in use.
     void use_runs(const IdRuns& runs) const;
 
     // Sorted by id, unique. Mutable: a lookup or walk settles what was appended first.
     mutable std::vector<std::uint32_t> ids_;
     mutable std::vector<GateEntry> entries_;
-    // The run index, or run_span_ 0 and the hash index: position + 1 of the id hashed to a slot, 0
-    // for none; empty while the runs are used.
+    // The run index, or runs_in_use_ false and the hash index: position + 1 of the id hashed to a
+    // slot, 0 for none; empty while the runs are used.
     mutable std::array<IdRun, max_id_runs> runs_{};
     mutable std::size_t run_count_ = 0;
-    mutable std::size_t run_span_ = 0;
+    mutable bool runs_in_use_ = false;
     mutable std::vector<std::uint32_t> slots_;
     // entries_[i].name.c_str() at i while the runs are used, kept so at every settle; else empty.
     mutable std::vector<const char*> names_;

@@ -9,17 +9,31 @@
 namespace media {
 
 #if defined(__i386__)
-// Copies request_size bytes.
-void copy_request(unsigned char* to, const unsigned char* from);
-// Zeroes gate_value_size bytes.
-void clear_value(unsigned char* value);
-
 // The 32-bit build runs on processors without SSE as well, so it picks its way once, by the
-// processor: 16 bytes a step with SSE, else the compiler's inline loop of words. Declared here so
-// that the tests run the SSE way beside the one the processor picked.
+// processor, when the module is loaded: 16 bytes a step with SSE, else the compiler's inline loop
+// of words. The pick is tested inline, so that a copy costs one test and one call. Every way is
+// declared here so that the tests run each of them, whichever the processor picked.
 bool processor_has_sse();
-void copy_request_sse(unsigned char* to, const unsigned char* from);
-void clear_value_sse(unsigned char* value);
+extern const bool blocks_by_sse;
+[[gnu::target("sse")]] void copy_request_sse(unsigned char* to, const unsigned char* from);
+[[gnu::target("sse")]] void clear_value_sse(unsigned char* value);
+void copy_request_words(unsigned char* to, const unsigned char* from);
+void clear_value_words(unsigned char* value);
+
+// Copies request_size bytes.
+inline void copy_request(unsigned char* to, const unsigned char* from) {
+    if (blocks_by_sse)
+        copy_request_sse(to, from);
+    else
+        copy_request_words(to, from);
+}
+// Zeroes gate_value_size bytes.
+inline void clear_value(unsigned char* value) {
+    if (blocks_by_sse)
+        clear_value_sse(value);
+    else
+        clear_value_words(value);
+}
 #else
 inline void copy_request(unsigned char* to, const unsigned char* from) { std::memcpy(to, from, request_size); }
 inline void clear_value(unsigned char* value) { std::memset(value, 0, gate_value_size); }

@@ -4,6 +4,7 @@
 #include "host/media_module.h"
 #include "host/module_state.h"
 #include "host/module_trace.h"
+#include "host/request_sequences.h"
 
 namespace media {
 namespace {
@@ -50,14 +51,14 @@ int StopMedia(long&) {
 
 int WriteMedia(long&, char* request, int size, int& length) {
     return media::guarded(0, [&] {
-        media::write_media(media::module_state(), request, size, length);
+        media::store_host_request(media::module_state(), request, size, length);
         return 0;
     });
 }
 
 int ReadMedia(long&, char* answer, int size, int& length) {
     return media::guarded(0, [&] {
-        media::read_media(media::module_state(), answer, size, length);
+        media::answer_host_request(media::module_state(), answer, size, length);
         return 0;
     });
 }

@@ -6,11 +6,6 @@
 
 namespace media {
 
-ModuleState& module_state() {
-    static ModuleState state;
-    return state;
-}
-
 void media_process_attach() {
     try {
         module_state().logger = create_logger(log_file_name);

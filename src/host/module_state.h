@@ -37,12 +37,14 @@ struct ModuleState {
     Logger& log() { return logger ? *logger : null_logger(); }
 };
 
-// The module-wide state; constructed before attach, destroyed after detach.
-ModuleState& module_state();
+// The module-wide state; constructed before attach, destroyed after detach. Inline: every export
+// asks for it first.
+inline ModuleState& module_state() {
+    static ModuleState state;
+    return state;
+}
 
 int start_media(ModuleState& state);
 void stop_media(ModuleState& state);
-void write_media(ModuleState& state, const char* request, int size, int& length);
-void read_media(ModuleState& state, char* answer, int size, int& length);
 
 }  // namespace media

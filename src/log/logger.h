@@ -41,13 +41,22 @@ public:
     // error. It never turns false again, so a caller that finds it true may skip every call to
     // the logger from then on, scopes and levels included.
     virtual bool silent() const = 0;
+    // silent(), asked until it answers true and remembered from then on: the normal production
+    // setting (logging off) then costs a test of one flag per call.
+    bool silent_for_good() const {
+        if (!known_silent_) known_silent_ = silent();
+        return known_silent_;
+    }
     // Writes a whole line, as its items and then std::endl would each be written. A logger may
     // store it at once; this one passes the items one by one.
     virtual void write_line(const FormattedLine& line);
+
+private:
+    mutable bool known_silent_ = false;
 };
 
 // The logger, or null when it is silent for good: whoever holds null calls nothing.
-inline Logger* unless_silent(Logger& logger) { return logger.silent() ? nullptr : &logger; }
+inline Logger* unless_silent(Logger& logger) { return logger.silent_for_good() ? nullptr : &logger; }
 
 // Keeps a scope name on the logger's stack for the lifetime of the guard, whatever way out; with
 // no logger (silent for good) it does nothing.

@@ -1,29 +1,41 @@
-/* std::uint32_t media::platform::call_foreign_words(const void* function, const uintptr_t* arguments, size_t count)
+/* std::uint32_t media_call_foreign_N(const void* function, std::uintptr_t argument...), N = 0 to 5
  *
  * The fieldbus library's calling convention is not documented: its functions may pop their
  * arguments (__stdcall) or leave them (__cdecl). The caller's stack pointer is kept in EBX,
  * callee-saved in both conventions, across the call and restored from it, so both leave the
  * stack intact. The callee also gets a 16-byte aligned stack, whatever alignment the host gave
- * us. EBX is the only register to save: the arguments are copied with EAX, ECX and EDX, which
- * the call may clobber. */
-    .text
-    .globl __ZN5media8platform18call_foreign_wordsEPKvPKjj
-    .def __ZN5media8platform18call_foreign_wordsEPKvPKjj; .scl 2; .type 32; .endef
-__ZN5media8platform18call_foreign_wordsEPKvPKjj:
+ * us. One stub per count of arguments, so that each pushes its words straight from its own
+ * arguments: no array, no count, no loop. EBX is the only register to save. */
+
+/* Pushes the arguments `count` down to 1: after `pushl %ebx`, argument k (from 1) is at 8+4k(%ebx). */
+.macro push_arguments count
+    .if \count
+    pushl 8+4*(\count)(%ebx)
+    push_arguments (\count)-1
+    .endif
+.endm
+
+.macro foreign_call count, padding
+    .globl _media_call_foreign_\count
+    .def _media_call_foreign_\count; .scl 2; .type 32; .endef
+_media_call_foreign_\count:
     pushl %ebx
-    movl %esp, %ebx          /* saved stack pointer; 8(%ebx) function, 12 arguments, 16 count */
-    movl 12(%ebx), %eax      /* arguments */
-    movl 16(%ebx), %ecx      /* count */
-    leal 0(,%ecx,4), %edx
-    subl %edx, %esp
+    movl %esp, %ebx          /* saved stack pointer; 8(%ebx) function */
     andl $-16, %esp
-    testl %ecx, %ecx
-    jz 2f
-1:  movl -4(%eax,%ecx,4), %edx   /* the last argument first */
-    movl %edx, -4(%esp,%ecx,4)
-    decl %ecx
-    jnz 1b
-2:  call *8(%ebx)
+    .if \padding
+    subl $\padding, %esp     /* so that the stack is aligned once the arguments are pushed */
+    .endif
+    push_arguments \count
+    call *8(%ebx)
     movl %ebx, %esp
     popl %ebx
     ret
+.endm
+
+    .text
+    foreign_call 0, 0
+    foreign_call 1, 12
+    foreign_call 2, 8
+    foreign_call 3, 4
+    foreign_call 4, 0
+    foreign_call 5, 12

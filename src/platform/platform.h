@@ -67,14 +67,44 @@ bool stdin_is_terminal();
 // The most arguments a foreign call passes.
 constexpr std::size_t call_foreign_max_arguments = 5;
 
+template <std::size_t>
+using Word = std::uintptr_t;
+
 #ifdef _WIN32
-// The assembler stub behind call_foreign, for a count that call_foreign has checked.
-std::uint32_t call_foreign_words(const void* function, const std::uintptr_t* arguments, std::size_t count);
+// The assembler stubs behind call_foreign, one per count of arguments.
+extern "C" {
+std::uint32_t media_call_foreign_0(const void* function);
+std::uint32_t media_call_foreign_1(const void* function, std::uintptr_t);
+std::uint32_t media_call_foreign_2(const void* function, std::uintptr_t, std::uintptr_t);
+std::uint32_t media_call_foreign_3(const void* function, std::uintptr_t, std::uintptr_t, std::uintptr_t);
+std::uint32_t media_call_foreign_4(const void* function, std::uintptr_t, std::uintptr_t, std::uintptr_t,
+                                   std::uintptr_t);
+std::uint32_t media_call_foreign_5(const void* function, std::uintptr_t, std::uintptr_t, std::uintptr_t, std::uintptr_t,
+                                   std::uintptr_t);
+}
+// The stub for a count of arguments.
+template <std::size_t count>
+constexpr auto foreign_stub() {
+    if constexpr (count == 0)
+        return media_call_foreign_0;
+    else if constexpr (count == 1)
+        return media_call_foreign_1;
+    else if constexpr (count == 2)
+        return media_call_foreign_2;
+    else if constexpr (count == 3)
+        return media_call_foreign_3;
+    else if constexpr (count == 4)
+        return media_call_foreign_4;
+    else
+        return media_call_foreign_5;
+}
+template <std::size_t... at>
+std::uint32_t call_stub(const void* entry, const std::uintptr_t* arguments, std::index_sequence<at...>) {
+    return foreign_stub<sizeof...(at)>()(entry, arguments[at]...);
+}
 #else
 // The native ABIs pass integer and pointer arguments alike, so a call with word-typed arguments
 // reaches a function declared with the library's real parameter types.
-template <std::size_t>
-using Word = std::uintptr_t;
 template <std::size_t... at>
 std::uint32_t call_native(const void* entry, const std::uintptr_t* arguments, std::index_sequence<at...>) {
     using Function = std::uintptr_t (*)(Word<at>...);
@@ -91,7 +121,7 @@ template <std::size_t count>
 std::uint32_t call_foreign(const void* function, const std::array<std::uintptr_t, count>& arguments) {
     static_assert(count <= call_foreign_max_arguments, "a foreign call passes at most 5 arguments");
 #ifdef _WIN32
-    return call_foreign_words(function, arguments.data(), count);
+    return call_stub(function, arguments.data(), std::make_index_sequence<count>());
 #else
     return call_native(function, arguments.data(), std::make_index_sequence<count>());
 #endif

@@ -20,11 +20,12 @@ struct CopyWay {
     Clear clear;
 };
 
-// The module's way, and on 32-bit x86 the SSE way as well when the processor has it, whichever
-// the module picked.
+// The module's way, and on 32-bit x86 the loop of words and the SSE way as well (when the
+// processor has it), whichever the module picked.
 std::vector<CopyWay> ways() {
     std::vector<CopyWay> all{{"picked", copy_request, clear_value}};
 #if defined(__i386__)
+    all.push_back({"words", copy_request_words, clear_value_words});
     if (processor_has_sse()) all.push_back({"sse", copy_request_sse, clear_value_sse});
 #endif
     return all;

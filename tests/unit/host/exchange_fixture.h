@@ -1,7 +1,7 @@
 #pragma once
 // A module state with a capturing logger and the fake library, and the host's side of a request.
 
-#include "host/module_state.h"
+#include "host/request_sequences.h"
 #include "tests/unit/host/fake_library.h"
 #include "tests/unit/support/capturing_logger.h"
 
@@ -38,14 +38,14 @@ protected:
 
     int write(const RequestBytes& bytes) {
         int length = -1;
-        write_media(state, reinterpret_cast<const char*>(bytes.data()), request_size, length);
+        store_host_request(state, reinterpret_cast<const char*>(bytes.data()), request_size, length);
         return length;
     }
 
     Answer read() {
         Answer answer;
         answer.bytes.fill(0xee);
-        read_media(state, reinterpret_cast<char*>(answer.bytes.data()), answer_size, answer.length);
+        answer_host_request(state, reinterpret_cast<char*>(answer.bytes.data()), answer_size, answer.length);
         return answer;
     }
 

@@ -282,10 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RetryCase>& param_info) { return std::string(param_info.param.what); });
 
 // A logger that is silent for good, and counts every call made on it beyond that question.
+// Answers that it is not silent to its first questions, then that it is (as a cap reached would).
 class SilentLogger final : public Logger {
 public:
+    explicit SilentLogger(int audible_answers) : audible_answers_(audible_answers) {}
     mutable int questions = 0;
     int calls = 0;
+    // The calls made before it first answered that it is silent.
+    mutable int calls_before_silent = -1;
 
     void push_scope(const std::string&) override { ++calls; }
     void pop_scope() override { ++calls; }
@@ -300,7 +304,8 @@ public:
     Logger& set_level(int) override { return call(); }
     bool would_write() const override { return false; }
     bool silent() const override {
-        ++questions;
+        if (++questions <= audible_answers_) return false;
+        if (calls_before_silent < 0) calls_before_silent = calls;
         return true;
     }
     void write_line(const FormattedLine&) override { call(); }
@@ -310,25 +315,31 @@ private:
         ++calls;
         return *this;
     }
+    int audible_answers_;
 };
 
-// Logging off is the normal production setting: every kind of pair asks the logger once per
-// call whether it is silent and then calls it no more, not even for its scope or a level.
-TEST_F(ExchangeTest, SilentLoggerIsAskedOncePerCallAndNeverCalled) {
-    SilentLogger silent;
-    state.logger = &silent;
+// Logging off is the normal production setting: once the logger has said that it is silent (for
+// good), every kind of pair runs without asking it again or calling it, not even for its scope or
+// a level; until then each call asks.
+TEST_F(ExchangeTest, LoggerSilentForGoodIsAskedNoMoreAndNeverCalled) {
     add_gate(7, gate_item("nvoTemp", 0, 0, 2));
     add_gate(8, gate_item("nviSwitch", 11, 0, 0, 2, 3));
-    fake_library().script(NlFunction::NLGateRead, {11, 0, 5});
-    fake_library().script(NlFunction::NLGateWrite, {200, 0});
     const RequestBytes requests[] = {request(1, 7), request(0, 8), request(1, 7), request(1, 99), request(0, 8)};
-    for (const RequestBytes& r : requests) {
-        write(r);
-        read();
+    for (const int audible_answers : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << audible_answers << " answers before silent");
+        SilentLogger silent(audible_answers);
+        state.logger = &silent;
+        fake_library().script(NlFunction::NLGateRead, {11, 0, 5});
+        fake_library().script(NlFunction::NLGateWrite, {200, 0});
+        for (const RequestBytes& r : requests) {
+            write(r);
+            read();
+        }
+        state.logger = &log;
+        EXPECT_EQ(silent.questions, audible_answers + 1);
+        EXPECT_EQ(silent.calls, silent.calls_before_silent);
     }
-    EXPECT_EQ(silent.calls, 0);
-    EXPECT_EQ(silent.questions, 2 * static_cast<int>(std::size(requests)));
-    EXPECT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses.size(), 2u);
 }
 
 TEST_F(ExchangeTest, TwoReadsAfterOneWriteCarryTheRequestOutTwice) {
@@ -466,7 +477,7 @@ TEST_P(ShortRequest, IsRefusedAndNeverCarriedOutLater) {
     // Only the bytes that the host says it has are there: ASan catches a read past them.
     std::vector<char> host(static_cast<std::size_t>(c.size > 0 ? c.size : 1), 0);
     int length = -1;
-    write_media(state, c.null ? nullptr : host.data(), c.size, length);
+    store_host_request(state, c.null ? nullptr : host.data(), c.size, length);
     EXPECT_EQ(length, 0);
     const std::string expected = c.null ? "request refused: no buffer"
                                         : "request refused: buffer of " + std::to_string(c.size) + " bytes, 231 needed";
@@ -508,7 +519,7 @@ TEST_P(ShortAnswer, WritesOnlyTheStatusByteAndCarriesNothingOut) {
 
     std::vector<char> host(static_cast<std::size_t>(c.size > 0 ? c.size : 1), 'x');
     int length = -1;
-    read_media(state, c.null ? nullptr : host.data(), c.size, length);
+    answer_host_request(state, c.null ? nullptr : host.data(), c.size, length);
 
     EXPECT_EQ(length, 0);
     EXPECT_TRUE(fake_library().calls.empty());

@@ -2,7 +2,7 @@
 // bound by the real loader, every sequence runs to its end, the host's answers are set, and the
 // log and the simulator's journal are what they are with memory, line for line.
 
-#include "host/module_state.h"
+#include "host/request_sequences.h"
 #include "log/file_logger.h"
 #include "platform/platform.h"
 #include "tests/unit/log/failing_allocation.h"
@@ -77,11 +77,11 @@ Session run_session(const std::string& logger_settings, bool without_memory) {
                                           std::pair{command_read, unknown_gate}}) {
             const RequestBytes request = make_request(command, id);
             int written = -1;
-            write_media(state, reinterpret_cast<const char*>(request.data()), request_size, written);
+            store_host_request(state, reinterpret_cast<const char*>(request.data()), request_size, written);
             AnswerBytes answer;
             answer.fill(0xee);
             int length = -1;
-            read_media(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
+            answer_host_request(state, reinterpret_cast<char*>(answer.data()), answer_size, length);
             session.request_lengths.push_back(written);
             session.answers.push_back({answer[answer_status_at], length});
         }
