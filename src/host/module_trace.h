@@ -16,18 +16,19 @@ public:
     // Null when silent: for a scope guard, or a step that takes a logger of its own.
     Logger* logger() const { return log_; }
 
-    // A line at its own level.
+    // A line at its own level. Inline, as the message's formatting is, so that the line's write call
+    // returns straight into the entry point's sequence.
     template <LogText text, class... Values>
-    void line(int level, const Values&... values) const {
+    [[gnu::always_inline]] void line(int level, const Values&... values) const {
         if (log_) log_message<text>(log_->set_level(level), values...);
     }
     // A line at the level of the line before, whoever wrote it.
     template <LogText text, class... Values>
-    void continued(const Values&... values) const {
+    [[gnu::always_inline]] void continued(const Values&... values) const {
         if (log_) log_message<text>(*log_, values...);
     }
     // The first bytes of a request, an answer or a value image, at the level in force.
-    void dump(const unsigned char* bytes) const {
+    [[gnu::always_inline]] void dump(const unsigned char* bytes) const {
         if (log_) log_hex_dump(*log_, bytes, dump_bytes, dump_bytes_per_line);
     }
 

@@ -46,16 +46,11 @@ std::string_view FileLogger::top_scope() const {
     return unnamed_scopes > 0 || scopes.empty() ? std::string_view() : std::string_view(scopes.back());
 }
 
-bool FileLogger::would_write() const {
-    return line_level >= threshold && enabled && !out.fail() && file.position() < cap_bytes;
-}
-
 bool FileLogger::silent() const {
     return !enabled || threshold > level_error || out.fail() || file.position() >= cap_bytes;
 }
 
-bool FileLogger::keep_prefix() {
-    if (kept_prefix_size != 0 && kept_prefix_level == line_level) return true;
+bool FileLogger::make_prefix() {
     const std::string_view scope = top_scope();
     const std::size_t separator_size = std::strlen(log_scope_separator);
     const std::size_t size = log_level_word_length + scope.size() + separator_size;
@@ -68,6 +63,30 @@ bool FileLogger::keep_prefix() {
     return true;
 }
 
+namespace {
+
+// A short copy in whole words, a loop of a few instructions that may read and write up to three
+// bytes past count: a line's copies run cold after each write call, where the inline copy of a
+// length unknown when compiling takes a branch and a block of code for each size class.
+[[gnu::always_inline]] inline char* copy_words(char* to, const char* from, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += 4) std::memcpy(to + at, from + at, 4);
+    return to + count;
+}
+
+}  // namespace
+
+static_assert(FileLogger::kept_prefix_capacity % 4 == 0 && FormattedLine::capacity % 4 == 0,
+              "the kept prefix and a formatted line are arrays of whole words");
+
+Logger& FileLogger::set_level(int level) {
+    line_level = level;
+    return *this;
+}
+
+bool FileLogger::would_write() const {
+    return line_level >= threshold && enabled && !out.fail() && file.position() < cap_bytes;
+}
+
 // Inline in write_line: after the write call each return up the chain starts cold.
 [[gnu::always_inline]] inline bool FileLogger::store_whole_line(const FormattedLine& line) {
     if (log_newline_is_crlf && (line.may_hold_newline() || top_scope_holds_newline)) return false;
@@ -75,7 +94,7 @@ bool FileLogger::keep_prefix() {
     // Every item and the end of line pass the cap when the line begins below it by its length.
     const std::size_t text_size = kept_prefix_size + line.size();
     if (text_size >= cap_bytes - file.position()) return false;
-    const std::size_t total = text_size + file.newline_size();
+    const std::size_t total = text_size + log_newline_size;
     if (total > log_line_part_size) return false;
     char* at = file.room(total);
     if (!at) {
@@ -83,9 +102,11 @@ bool FileLogger::keep_prefix() {
         out.setstate(std::ios_base::badbit);
         return true;
     }
-    std::memcpy(at, kept_prefix, kept_prefix_size);
-    std::memcpy(at + kept_prefix_size, line.data(), line.size());
-    std::memcpy(at + text_size, file.newline(), file.newline_size());
+    // The kept prefix and the line lie in arrays of whole words and room leaves slack past the
+    // line, so their word copies stay within both.
+    at = copy_words(at, kept_prefix, kept_prefix_size);
+    at = copy_words(at, line.data(), line.size());
+    std::memcpy(at, log_newline, log_newline_size);
     file.commit(total);
     if (!file.write_waiting()) out.setstate(std::ios_base::badbit);
     return true;
@@ -282,11 +303,6 @@ Logger& FileLogger::operator<<(unsigned int value) { return write_integer(value)
 Logger& FileLogger::operator<<(int value) { return write_integer(value); }
 
 Logger& FileLogger::operator<<(double value) { return write(value); }
-
-Logger& FileLogger::set_level(int level) {
-    line_level = level;
-    return *this;
-}
 
 Logger* create_logger(const std::string& file_name) {
     try {

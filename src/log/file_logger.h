@@ -58,8 +58,9 @@ private:
     // take whole, or that needs the stream's formatting, goes as single writes.
     void store_line_through_gate(const FormattedLine& line);
     // The kept prefix for the level in force, made anew when the level or the scope changed;
-    // false when it does not fit the room kept for it.
-    bool keep_prefix();
+    // false when it does not fit the room kept for it. The check is inline in the line's path.
+    bool keep_prefix() { return (kept_prefix_size != 0 && kept_prefix_level == line_level) || make_prefix(); }
+    bool make_prefix();
     // One item through the gate, formatted by the stream.
     template <class Item>
     Logger& write(const Item& item);
@@ -76,8 +77,11 @@ private:
     void put_frame_line(const char* prefix);
 
     static constexpr std::size_t reserved_scopes = 8;
+
+public:
     static constexpr std::size_t kept_prefix_capacity = 64;
 
+private:
     LogFileBuffer file;
     std::ostream out;
     int threshold;
@@ -92,7 +96,7 @@ private:
     bool top_scope_holds_newline = false;
     // The prefix of the last whole line (level word, scope name, separator), kept for the next:
     // nearly every line has the level and the scope of the one before. Empty when not made.
-    char kept_prefix[kept_prefix_capacity];
+    char kept_prefix[kept_prefix_capacity] = {};
     std::size_t kept_prefix_size = 0;
     int kept_prefix_level = 0;
 };

@@ -7,23 +7,6 @@
 
 namespace media {
 
-char* FormattedLine::item(std::size_t count) {
-    if (overflowed_ || count_ == max_items || count > capacity - size_) {
-        overflowed_ = true;
-        return nullptr;
-    }
-    char* at = text_ + size_;
-    size_ += count;
-    bases_[count_] = 0;
-    ends_[count_++] = static_cast<std::uint16_t>(size_);
-    return at;
-}
-
-void FormattedLine::fixed(const char* text, std::size_t count) {
-    char* at = item(count);
-    if (at && count > 0) std::memcpy(at, text, count);
-}
-
 namespace {
 
 // A plain loop, not the C runtime's memchr: in the Windows build that is a call into another
@@ -58,9 +41,5 @@ void put_number(FormattedLine& line, Integer value) {
 void FormattedLine::number(unsigned value) { put_number(*this, value); }
 
 void FormattedLine::number(int value) { put_number(*this, value); }
-
-void FormattedLine::base(int base) {
-    if (item(0)) bases_[count_ - 1] = static_cast<unsigned char>(base);
-}
 
 }  // namespace media

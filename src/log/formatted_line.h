@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace media {
 
@@ -20,14 +21,31 @@ public:
     // A text item of this many bytes, written as they are.
     void text(const char* text, std::size_t count);
     // A text item known to hold no newline (a fixed text of the catalogue, a number's digits):
-    // a line made of such items needs no look for one.
-    void fixed(const char* text, std::size_t count);
+    // a line made of such items needs no look for one. Inline, as item and base are: a fixed
+    // text's length is then known where it is copied, and a line's path runs cold after each
+    // write call, where every call is one more code line to fetch.
+    void fixed(const char* text, std::size_t count) {
+        char* at = item(count);
+        if (at && count > 0) std::memcpy(at, text, count);
+    }
     void number(unsigned value);
     void number(int value);
     // An item that writes no byte: the number base switched to this one, as the hex dump does.
-    void base(int base);
+    void base(int base) {
+        if (item(0)) bases_[count_ - 1] = static_cast<unsigned char>(base);
+    }
     // Room for an item of this many bytes, to be filled by the caller; null when it does not fit.
-    char* item(std::size_t count);
+    char* item(std::size_t count) {
+        if (overflowed_ || count_ == max_items || count > capacity - size_) {
+            overflowed_ = true;
+            return nullptr;
+        }
+        char* at = text_ + size_;
+        size_ += count;
+        bases_[count_] = 0;
+        ends_[count_++] = static_cast<std::uint16_t>(size_);
+        return at;
+    }
 
     bool fits() const { return !overflowed_; }
     // Whether a text item may hold a '\n', which a log with CR LF line ends stores as two bytes.

@@ -428,8 +428,10 @@ void write_log_message_by_pieces(Logger& log, const LogMessage& message, const L
 }
 
 // The same, with the count and the types of the values checked against the message when compiling.
+// Inline in the code that writes the line, so that the line's write call returns straight into it:
+// one cold return fewer after each write call.
 template <LogText text, class... Values>
-void log_message(Logger& log, const Values&... values) {
+[[gnu::always_inline]] inline void log_message(Logger& log, const Values&... values) {
     constexpr const LogMessage& message = log_message_of(text);
     static_assert(message.field_count() == sizeof...(Values), "one value for each field of the message");
     static_assert(log_values::fit<Values...>(message), "each value of the type its field takes");

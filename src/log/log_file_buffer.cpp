@@ -9,11 +9,9 @@ namespace media {
 
 namespace {
 
-// Waiting text beyond this goes to the file at once.
-constexpr std::size_t pending_limit = log_line_part_size;
 // Text is taken in pieces that stay within the limit even when every byte is a newline that
 // becomes CR LF, so the waiting text never passes twice the limit.
-constexpr std::size_t store_piece_size = pending_limit / 2;
+constexpr std::size_t store_piece_size = LogFileBuffer::pending_limit / 2;
 
 }  // namespace
 
@@ -66,7 +64,7 @@ void LogFileBuffer::store_piece(const char* text, std::size_t count) {
 
 // What waits stays within the limit after each piece, and a piece at most doubles: the two
 // always fit the room taken at open.
-static_assert(pending_limit + 2 * store_piece_size <= LogFileBuffer::pending_capacity);
+static_assert(LogFileBuffer::pending_limit + 2 * store_piece_size <= LogFileBuffer::pending_capacity);
 
 void LogFileBuffer::store(const char* text, std::size_t count) {
     while (count > 0 && !failed_) {
@@ -76,12 +74,6 @@ void LogFileBuffer::store(const char* text, std::size_t count) {
         count -= piece;
         if (pending_size_ > pending_limit) sync();
     }
-}
-
-char* LogFileBuffer::room(std::size_t count) {
-    if (!writable() || count > pending_limit) return nullptr;
-    if (pending_size_ + count > pending_limit) sync();
-    return failed_ ? nullptr : pending_.get() + pending_size_;
 }
 
 bool LogFileBuffer::put_verbatim(const char* text, std::size_t count) {

@@ -23,6 +23,10 @@ constexpr bool log_newline_is_crlf = true;
 constexpr bool log_newline_is_crlf = false;
 #endif
 
+// The newline that the module's log stores, for code that knows it writes that log.
+constexpr const char* log_newline = log_newline_is_crlf ? "\r\n" : "\n";
+constexpr std::size_t log_newline_size = log_newline_is_crlf ? 2 : 1;
+
 // A line longer than this is stored in parts of it: the buffer never holds much more, and the
 // size cap, checked before every part, is passed by at most one part.
 constexpr std::size_t log_line_part_size = 64 * 1024;
@@ -60,23 +64,35 @@ public:
     std::size_t newline_size() const { return crlf_ ? 2 : 1; }
     // Room for this many bytes that the caller writes straight into the waiting text, with no
     // '\n' among them but the platform's newline; null when the buffer takes nothing more or
-    // the count does not fit. What was written counts as stored once it is committed.
-    char* room(std::size_t count);
+    // the count does not fit. What was written counts as stored once it is committed. There is
+    // always room for room_slack bytes more, which the caller may overwrite with anything.
+    // Inline: the line's path runs cold after each write call, and a call is one more code line.
+    char* room(std::size_t count) {
+        if (!writable() || count > pending_limit) return nullptr;
+        if (pending_size_ + count > pending_limit) sync();
+        return failed_ ? nullptr : pending_.get() + pending_size_;
+    }
     void commit(std::size_t count) { pending_size_ += count; }
     // Hands what waits to the file, as sync does, without the call through the stream buffer:
     // after the system call every return up the chain starts cold, so the line's own path keeps
-    // that chain short. False when the buffer takes nothing (no file, or a write failed).
+    // that chain short, and the counts are settled before the call, so that nothing after it
+    // waits for this object's fields. False when the buffer takes nothing (no file, or a write
+    // failed).
     bool write_waiting() {
         if (!writable()) return false;
-        if (pending_size_ == 0) return true;
-        failed_ = !platform::write_whole(file_, pending_.get(), pending_size_);
-        written_ += pending_size_;
+        const std::size_t count = pending_size_;
+        if (count == 0) return true;
+        written_ += count;
         pending_size_ = 0;
+        failed_ = !platform::write_whole(file_, pending_.get(), count);
         return !failed_;
     }
 
+    // Waiting text beyond this goes to the file at once.
+    static constexpr std::size_t pending_limit = log_line_part_size;
+    static constexpr std::size_t room_slack = 16;
     // Room for what may wait: the limit past which text goes to the file, and two store pieces.
-    static constexpr std::size_t pending_capacity = 2 * log_line_part_size;
+    static constexpr std::size_t pending_capacity = 2 * pending_limit;
 
 protected:
     int_type overflow(int_type c) override;
@@ -96,5 +112,8 @@ private:
     std::uint64_t written_ = 0;
     bool failed_ = false;  // a write to the file failed: nothing more is taken
 };
+
+static_assert(LogFileBuffer::pending_limit + LogFileBuffer::room_slack <= LogFileBuffer::pending_capacity,
+              "room's slack lies within the waiting text's memory");
 
 }  // namespace media

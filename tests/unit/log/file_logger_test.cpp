@@ -1,14 +1,17 @@
 #include "log/file_logger.h"
 #include "log/formatted_line.h"
+#include "log/log_format.h"
 #include "platform/platform.h"
 #include "tests/unit/log/failing_allocation.h"
 #include "tests/unit/log/log_test_support.h"
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <locale>
 #include <memory>
+#include <vector>
 
 namespace media {
 
@@ -448,6 +451,38 @@ TEST_F(FileLoggerTest, WholeLineWritesWhatItsItemsWould) {
                                        }),
                                 c.body))
             << c.what;
+    }
+}
+
+// A whole line's store copies the kept prefix and the line in whole words: every length of each
+// modulo a word, the longest prefix that is kept and the fullest formatted line come out exactly,
+// the first line under a scope making the prefix and the second reusing it.
+TEST_F(FileLoggerTest, WholeLinesOfEveryLengthComeOutExactly) {
+    const std::size_t longest_kept_scope =
+        FileLogger::kept_prefix_capacity - log_level_word_length - std::strlen(log_scope_separator);
+    std::vector<std::string> bodies;
+    for (std::size_t length = 0; length <= 8; ++length)
+        bodies.push_back(std::string(length, static_cast<char>('a' + length)));
+    bodies.push_back(std::string(FormattedLine::capacity, 'z'));
+    for (const std::size_t scope_length :
+         {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(4), longest_kept_scope}) {
+        const std::string scope(scope_length, 's');
+        std::string expected;
+        for (const std::string& body : bodies)
+            for (int twice = 0; twice < 2; ++twice) expected += "info:    " + scope + ": " + body + "\n";
+        EXPECT_TRUE(log_body_is(log_of("level=0\n",
+                                       [&](Logger& log) {
+                                           log.push_scope(scope);
+                                           log.set_level(level_info);
+                                           for (const std::string& body : bodies) {
+                                               FormattedLine line;
+                                               line.fixed(body.data(), body.size());
+                                               log.write_line(line);
+                                               log.write_line(line);
+                                           }
+                                       }),
+                                expected))
+            << "scope of " << scope_length;
     }
 }
 
