@@ -125,7 +125,6 @@ void analyse_beside_floor(benchmark::State& run) {
             std::uint64_t split = 0;
             const double ns = time_per_unit(1, [&] { split = split_once(block); });
             if (split == 0) run.SkipWithError("the log cannot be opened");
-            benchmark::DoNotOptimize(split);
             return ns;
         });
     run.counters["lines"] = static_cast<double>(lines);
